@@ -1,0 +1,56 @@
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+// The longest value the host can hand to a program: Linux caps one
+// environment string at 128 KiB. The DOS build passes its own, smaller cap.
+#ifndef ENVMAX
+#define ENVMAX 131072
+#endif
+
+/*
+ * Print the command that starts the sound driver with the card's port,
+ * DMA channel and interrupt from BLASTER, as in "A220 I5 D1 H5 P330 T6".
+ * Each key letter takes the decimal digits that follow it; the character
+ * that ends those digits is consumed. Exit 1 if the line was not written
+ * in full, 2 if the value does not fit in memory.
+ */
+int main()
+{
+	char buf[ENVMAX];
+	const char *pbuf, *dbuf, *ibuf, **vp, *v;
+	char *cp, *xp;
+
+	if ((v = getenv("BLASTER")) == NULL)
+		v = "";
+	if (strlen(v) >= sizeof buf)
+		return 2;
+	strcpy(buf, v);
+
+	pbuf = dbuf = ibuf = "";
+	for (cp = buf; *cp != '\0'; cp++) {
+		switch (*cp) {
+		case 'A': vp = &pbuf; break;
+		case 'D': vp = &dbuf; break;
+		case 'I': vp = &ibuf; break;
+		default: continue;
+		}
+		for (xp = cp + 1; *xp >= '0' && *xp <= '9'; xp++)
+			;
+		*vp = cp + 1;
+		cp = *xp == '\0' ? xp - 1 : xp;
+		*xp = '\0';
+	}
+
+	printf("DRIVERS\\CARDTUNE.EXE ");
+	if (*pbuf != '\0')
+		printf("/P%s ", pbuf);
+	if (*dbuf != '\0')
+		printf("/D%s ", dbuf);
+	if (*ibuf != '\0')
+		printf("/I%s ", ibuf);
+	putchar('\n');
+	if (fflush(stdout) == EOF || ferror(stdout))
+		return 1;
+	return 0;
+}

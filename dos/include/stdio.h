@@ -1,0 +1,26 @@
+#ifndef DOS_STDIO_H
+#define DOS_STDIO_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define EOF (-1)
+
+typedef struct FILE FILE;
+extern FILE __stdout;
+#define stdout (&__stdout)
+
+/* Standard output only, in text mode; printf knows %s and %%. */
+int printf(const char *fmt, ...);
+int putchar(int c);
+int fflush(FILE *f);
+int ferror(FILE *f);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,18 @@
+#ifndef DOS_STRING_H
+#define DOS_STRING_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The source may be a far pointer from getenv; the destination is near. */
+size_t strlen(const char *s);
+char *strcpy(char *dst, const char *src);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
