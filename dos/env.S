@@ -43,3 +43,5 @@ getenv:
 	popw	%di
 	popw	%si
 	retl
+
+	.section .note.GNU-stack, "", @progbits

@@ -32,3 +32,5 @@ exit:
 1:	movb	%bl, %al
 	movb	$0x4c, %ah
 	int	$0x21
+
+	.section .note.GNU-stack, "", @progbits

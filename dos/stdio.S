@@ -111,3 +111,5 @@ __stdout:
 obuf:	.skip	OBUFSZ
 olen:	.skip	2
 oerr:	.skip	1
+
+	.section .note.GNU-stack, "", @progbits

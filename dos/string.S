@@ -47,3 +47,5 @@ strcpy:
 	popw	%di
 	popw	%si
 	retl
+
+	.section .note.GNU-stack, "", @progbits

@@ -1,0 +1,130 @@
+/*
+ * RUNENV VALUE.TXT PROG.COM [ARGS]: runs PROG.COM with ARGS in an
+ * environment that holds BLASTER alone, its value the bytes of VALUE.TXT.
+ * A batch file's SET cannot make such values: they may be empty or as
+ * long as DOS allows (32 KiB), and may hold any byte but NUL. Exits with
+ * the program's own exit code, or 255 when it could not run it.
+ */
+	.code16
+	.section .text.start, "ax"
+	.globl	_start
+_start:
+	cld
+	movw	$0x4a00, %ax		/* keep 64 KiB, free the rest for PROG */
+	movw	$0x1000, %bx
+	int	$0x21
+	jc	fail
+	movw	$0x4800, %ax		/* the environment block */
+	movw	$0x800, %bx
+	int	$0x21
+	jc	fail
+	movw	%ax, envseg
+
+	movw	$0x81, %si		/* VALUE.TXT */
+	call	word
+	movw	%dx, %bx
+	call	word			/* PROG.COM */
+	movw	%dx, prog
+	movw	$tail + 1, %di		/* the rest, as PROG's command tail */
+	cmpb	$'\r', %al
+	je	2f
+	movb	$' ', %al
+1:	stosb
+	lodsb
+	cmpb	$'\r', %al
+	jne	1b
+2:	movw	%di, %cx
+	subw	$tail + 1, %cx
+	movb	%cl, tail
+	movb	$'\r', (%di)
+
+	movw	$0x3d00, %ax		/* read the value */
+	movw	%bx, %dx
+	int	$0x21
+	jc	fail
+	movw	%ax, %bx
+	movw	envseg, %es
+	xorw	%di, %di
+	movw	$blaster, %si
+	movw	$8, %cx
+	rep movsb
+	pushw	%ds
+	pushw	%es
+	popw	%ds
+	movw	$0x3f00, %ax
+	movw	$MAXVAL + 1, %cx
+	movw	$8, %dx
+	int	$0x21
+	popw	%ds
+	jc	fail
+	cmpw	$MAXVAL, %ax
+	ja	fail
+	movw	%ax, %di
+	addw	$8, %di
+	xorw	%ax, %ax
+	stosw				/* end the string and the block */
+	movw	$0x3e00, %ax
+	int	$0x21
+	pushw	%ds
+	popw	%es
+
+	movw	%cs, %ax		/* run PROG */
+	movw	%ax, tailseg
+	movw	%ax, fcb1seg
+	movw	%ax, fcb2seg
+	movw	%sp, savesp
+	movw	$0x4b00, %ax
+	movw	prog, %dx
+	movw	$params, %bx
+	int	$0x21
+	movw	%cs, %bx
+	movw	%bx, %ds
+	movw	%bx, %es
+	cli
+	movw	%bx, %ss
+	movw	savesp, %sp
+	sti
+	jc	fail
+	movb	$0x4d, %ah		/* its exit code */
+	int	$0x21
+	movb	$0x4c, %ah
+	int	$0x21
+fail:
+	movw	$0x4cff, %ax
+	int	$0x21
+
+/* Skip spaces at si, end the word there with NUL; dx = the word, al = the
+   byte that ended it (space or CR), si just past it. */
+word:
+	lodsb
+	cmpb	$' ', %al
+	je	word
+	cmpb	$'\r', %al
+	je	fail
+	leaw	-1(%si), %dx
+1:	lodsb
+	cmpb	$' ', %al
+	je	2f
+	cmpb	$'\r', %al
+	jne	1b
+2:	movb	$0, -1(%si)
+	ret
+
+	.set	MAXVAL, 0x8000 - 8 - 2
+blaster:
+	.ascii	"BLASTER="
+params:
+envseg:	.word	0
+	.word	tail
+tailseg: .word	0
+	.word	0x5c
+fcb1seg: .word	0
+	.word	0x6c
+fcb2seg: .word	0
+
+	.bss
+prog:	.skip	2
+savesp:	.skip	2
+tail:	.skip	130
+
+	.section .note.GNU-stack, "", @progbits
