@@ -61,8 +61,25 @@ std::string dos_name(size_t i, const char *ext)
 	return "C" + std::to_string(i) + ext;
 }
 
-// The batch for the whole table: each case's output goes to Cn.OUT, and
-// Cn.ERL gets one line for each errorlevel it reached (1, 2, 3).
+// Batch lines that give the file one line for each errorlevel that the last
+// program reached: 1, 2, 3. DOSBox makes the file even where IF is false.
+std::string errorlevel(const std::string &file)
+{
+	std::string b;
+	for (int l = 1; l <= 3; l++)
+		b += "IF ERRORLEVEL " + std::to_string(l) + " ECHO " +
+		     std::to_string(l) + ">>" + file + "\r\n";
+	return b;
+}
+
+int errorlevel_in(const fs::path &file)
+{
+	std::string s = read(file);
+	return (int)std::count(s.begin(), s.end(), '\n');
+}
+
+// The batch for the whole table: each case's output goes to Cn.OUT, its
+// errorlevel to Cn.ERL.
 std::string make_batch(const std::vector<Case> &cases)
 {
 	std::string b = "@ECHO OFF\r\n";
@@ -91,11 +108,11 @@ std::string make_batch(const std::vector<Case> &cases)
 			b += "RUNENV " + dos_name(i, ".VAL") + " DRVLINE.COM" +
 			     args + out;
 		}
-		for (int l = 1; l <= 3; l++)
-			b += "IF ERRORLEVEL " + std::to_string(l) + " ECHO " +
-			     std::to_string(l) + ">>" + dos_name(i, ".ERL") +
-			     "\r\n";
+		b += errorlevel(dos_name(i, ".ERL"));
 	}
+	write(dir / "C" / "FULL.VAL", "A220 I5 D1");
+	b += "RUNENV /F FULL.VAL DRVLINE.COM >FULL.OUT\r\n" +
+	     errorlevel("FULL.ERL");
 	b += "SET BLASTER=A220 I5 D1 H5 P330 T6\r\n"
 	     "DRVLINE >GO.BAT\r\n"
 	     "CALL GO.BAT\r\n"
@@ -166,10 +183,9 @@ public:
 		if (s != skipped.end())
 			GTEST_SKIP() << s->second;
 		fs::path c = dir / "C";
-		std::string erl = read(c / dos_name(i_, ".ERL"));
 		EXPECT_EQ(read(c / dos_name(i_, ".OUT")),
 			  driver + c_.line + "\r\n");
-		EXPECT_EQ(std::count(erl.begin(), erl.end(), '\n'), 0)
+		EXPECT_EQ(errorlevel_in(c / dos_name(i_, ".ERL")), 0)
 		    << "errorlevel (3 stands for 3 or more)";
 	}
 
@@ -189,6 +205,14 @@ TEST(Dos, PrintedLineRunsTheDriver)
 	tail.erase(tail.find_last_not_of(' ') + 1);
 	EXPECT_EQ(tail, "/P220 /D1 /I5")
 	    << "the stand-in driver did not run, or got other switches";
+}
+
+// Output lost on a full disk is the one failure: errorlevel 1. RUNENV /F
+// makes standard output answer as DOS does then: nothing written, no error.
+TEST(Dos, FullDiskExits1)
+{
+	ASSERT_EQ(run_error, "");
+	EXPECT_EQ(errorlevel_in(dir / "C" / "FULL.ERL"), 1);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 /*
- * RUNENV VALUE.TXT PROG.COM [ARGS]: runs PROG.COM with ARGS in an
+ * RUNENV [/F] VALUE.TXT PROG.COM [ARGS]: runs PROG.COM with ARGS in an
  * environment that holds BLASTER alone, its value the bytes of VALUE.TXT.
  * A batch file's SET cannot make such values: they may be empty or as
- * long as DOS allows (32 KiB), and may hold any byte but NUL. Exits with
- * the program's own exit code, or 255 when it could not run it.
+ * long as DOS allows (32 KiB), and may hold any byte but NUL. With /F,
+ * standard output acts as a file on a full disk: DOS writes nothing and
+ * says so only through the count. Exits with the program's own exit
+ * code, or 255 when it could not run it.
  */
 	.code16
 	.section .text.start, "ax"
@@ -20,9 +22,17 @@ _start:
 	jc	fail
 	movw	%ax, envseg
 
-	movw	$0x81, %si		/* VALUE.TXT */
+	movw	$0x81, %si		/* [/F] VALUE.TXT */
 	call	word
 	movw	%dx, %bx
+	cmpw	$'/' | 'F' << 8, (%bx)
+	jne	1f
+	cmpb	$0, 2(%bx)
+	jne	1f
+	movb	$1, full
+	call	word
+	movw	%dx, %bx
+1:
 	call	word			/* PROG.COM */
 	movw	%dx, prog
 	movw	$tail + 1, %di		/* the rest, as PROG's command tail */
@@ -68,7 +78,19 @@ _start:
 	pushw	%ds
 	popw	%es
 
-	movw	%cs, %ax		/* run PROG */
+	cmpb	$0, full
+	je	1f
+	movw	$0x3521, %ax		/* hook INT 21h */
+	int	$0x21
+	movw	%bx, old21
+	movw	%es, old21 + 2
+	pushw	%ds
+	popw	%es
+	movw	$0x2521, %ax
+	movw	$hook, %dx
+	int	$0x21
+
+1:	movw	%cs, %ax		/* run PROG */
 	movw	%ax, tailseg
 	movw	%ax, fcb1seg
 	movw	%ax, fcb2seg
@@ -84,6 +106,15 @@ _start:
 	movw	%bx, %ss
 	movw	savesp, %sp
 	sti
+	pushf
+	cmpb	$0, full
+	je	1f
+	pushw	%ds
+	movw	$0x2521, %ax
+	ldsw	old21, %dx
+	int	$0x21
+	popw	%ds
+1:	popf
 	jc	fail
 	movb	$0x4d, %ah		/* its exit code */
 	int	$0x21
@@ -92,6 +123,20 @@ _start:
 fail:
 	movw	$0x4cff, %ax
 	int	$0x21
+
+/* A write to standard output writes nothing, and reports no error. */
+hook:
+	cmpb	$0x40, %ah
+	jne	1f
+	cmpw	$1, %bx
+	jne	1f
+	pushw	%bp
+	movw	%sp, %bp
+	andb	$0xfe, 6(%bp)		/* clear the caller's carry */
+	popw	%bp
+	xorw	%ax, %ax
+	iret
+1:	ljmp	*%cs:old21
 
 /* Skip spaces at si, end the word there with NUL; dx = the word, al = the
    byte that ended it (space or CR), si just past it. */
@@ -122,7 +167,10 @@ fcb1seg: .word	0
 	.word	0x6c
 fcb2seg: .word	0
 
-	.bss
+full:	.byte	0			/* /F given */
+
+	.bss				/* not cleared: each is set before use */
+old21:	.skip	4
 prog:	.skip	2
 savesp:	.skip	2
 tail:	.skip	130
