@@ -30,8 +30,8 @@ constexpr int timeout_s = 120;
 constexpr size_t set_max = 500;
 constexpr size_t env_max = 0x8000 - 83 - 8 - 2;
 
-fs::path dir;		 // the scratch folder, mounted as C:
-std::string run_error;	 // why the DOSBox run failed, if it did
+fs::path dir;          // the scratch folder, mounted as C:
+std::string run_error; // why the DOSBox run failed, if it did
 std::map<std::string, std::string> skipped; // case name, reason
 
 std::string read(const fs::path &p)
@@ -89,7 +89,8 @@ std::string make_batch(const std::vector<Case> &cases)
 		for (const std::string &a : c.args)
 			args += " " + a;
 		if (c.value.size() > env_max) {
-			skipped[c.name] = "longer than DOSBox passes to a program";
+			skipped[c.name] =
+			    "longer than DOSBox passes to a program";
 			continue;
 		}
 		if (!batch_safe(args) || args.size() > 100) {
@@ -100,7 +101,7 @@ std::string make_batch(const std::vector<Case> &cases)
 		if (!c.set) {
 			b += "SET BLASTER=\r\nDRVLINE" + args + out;
 		} else if (!c.value.empty() && batch_safe(c.value) &&
-			   c.value.size() <= set_max) {
+		           c.value.size() <= set_max) {
 			b += "SET BLASTER=" + c.value + "\r\nDRVLINE" + args +
 			     out;
 		} else {
@@ -124,20 +125,20 @@ std::string make_batch(const std::vector<Case> &cases)
 std::string run_dosbox()
 {
 	write(dir / "dosbox.conf", "[sdl]\r\n"
-				   "output=surface\r\n"
-				   "[cpu]\r\n"
-				   "cycles=max\r\n"
-				   "[mixer]\r\n"
-				   "nosound=true\r\n"
-				   "[speaker]\r\n"
-				   "pcspeaker=false\r\n"
-				   "[autoexec]\r\n"
-				   "mount c \"" +
-				       (dir / "C").string() +
-				       "\"\r\n"
-				       "c:\r\n"
-				       "call RUN.BAT\r\n"
-				       "exit\r\n");
+	                           "output=surface\r\n"
+	                           "[cpu]\r\n"
+	                           "cycles=max\r\n"
+	                           "[mixer]\r\n"
+	                           "nosound=true\r\n"
+	                           "[speaker]\r\n"
+	                           "pcspeaker=false\r\n"
+	                           "[autoexec]\r\n"
+	                           "mount c \"" +
+	                               (dir / "C").string() +
+	                               "\"\r\n"
+	                               "c:\r\n"
+	                               "call RUN.BAT\r\n"
+	                               "exit\r\n");
 	std::string conf = (dir / "dosbox.conf").string();
 	std::string log = (dir / "dosbox.log").string();
 	pid_t pid = fork();
@@ -154,8 +155,8 @@ std::string run_dosbox()
 		       (char *)nullptr);
 		_exit(127);
 	}
-	auto end = std::chrono::steady_clock::now() +
-		   std::chrono::seconds(timeout_s);
+	auto end =
+	    std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
 	int st;
 	while (waitpid(pid, &st, WNOHANG) == 0) {
 		if (std::chrono::steady_clock::now() > end) {
@@ -174,7 +175,7 @@ std::string run_dosbox()
 }
 
 class TableCase : public testing::Test {
-public:
+      public:
 	TableCase(Case c, size_t i) : c_(std::move(c)), i_(i) {}
 	void TestBody() override
 	{
@@ -184,12 +185,12 @@ public:
 			GTEST_SKIP() << s->second;
 		fs::path c = dir / "C";
 		EXPECT_EQ(read(c / dos_name(i_, ".OUT")),
-			  driver + c_.line + "\r\n");
+		          driver + c_.line + "\r\n");
 		EXPECT_EQ(errorlevel_in(c / dos_name(i_, ".ERL")), 0)
 		    << "errorlevel (3 stands for 3 or more)";
 	}
 
-private:
+      private:
 	Case c_;
 	size_t i_;
 };
@@ -198,8 +199,7 @@ private:
 TEST(Dos, PrintedLineRunsTheDriver)
 {
 	ASSERT_EQ(run_error, "");
-	EXPECT_EQ(read(dir / "C" / "GO.BAT"),
-		  driver + "/P220 /D1 /I5 \r\n");
+	EXPECT_EQ(read(dir / "C" / "GO.BAT"), driver + "/P220 /D1 /I5 \r\n");
 	std::string tail = read(dir / "C" / "TAIL.TXT");
 	tail.erase(0, tail.find_first_not_of(' '));
 	tail.erase(tail.find_last_not_of(' ') + 1);
@@ -222,16 +222,16 @@ int main(int argc, char **argv)
 	testing::InitGoogleTest(&argc, argv);
 	if (argc != 5) {
 		fprintf(stderr,
-			"usage: %s DRVLINE.COM RUNENV.COM CARDTUNE.EXE "
-			"cases.txt\n",
-			argv[0]);
+		        "usage: %s DRVLINE.COM RUNENV.COM CARDTUNE.EXE "
+		        "cases.txt\n",
+		        argv[0]);
 		return 2;
 	}
 	if (system("command -v dosbox >/dev/null 2>&1") != 0) {
 		const char *ci = getenv("CI");
 		fprintf(stderr, "DOSBox is not installed: install it (as root: "
-				"apt-get install dosbox) to run the DOS "
-				"tests.\n");
+		                "apt-get install dosbox) to run the DOS "
+		                "tests.\n");
 		return ci != nullptr && strcmp(ci, "true") == 0 ? 1 : 77;
 	}
 
@@ -252,10 +252,10 @@ int main(int argc, char **argv)
 
 	for (size_t i = 0; i < cases.size(); i++)
 		testing::RegisterTest("Table", cases[i].name.c_str(), nullptr,
-				      nullptr, argv[4], cases[i].lineno,
-				      [c = cases[i], i]() -> testing::Test * {
-					      return new TableCase(c, i);
-				      });
+		                      nullptr, argv[4], cases[i].lineno,
+		                      [c = cases[i], i]() -> testing::Test * {
+			                      return new TableCase(c, i);
+		                      });
 	int rc = RUN_ALL_TESTS();
 	if (rc == 0 && getenv("DRVLINE_KEEP") == nullptr)
 		fs::remove_all(dir);
