@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int timeout_s = 120;
+int timeout_s = 120; // DRVLINE_DOSBOX_TIMEOUT overrides
 // SET keeps a value in the shell's environment, which holds about 1 KiB in
 // DOSBox; longer values go through RUNENV, up to the longest DOSBox passes
 // to a program (32 KiB less 83 bytes, "BLASTER=" and two NULs).
@@ -124,27 +124,19 @@ std::string make_batch(const std::vector<Case> &cases)
 // Starts DOSBox headless on the batch and waits for it, at most timeout_s.
 std::string run_dosbox()
 {
-	write(dir / "dosbox.conf", "[sdl]\r\n"
-	                           "output=surface\r\n"
-	                           "[cpu]\r\n"
-	                           "cycles=max\r\n"
-	                           "[mixer]\r\n"
-	                           "nosound=true\r\n"
-	                           "[speaker]\r\n"
-	                           "pcspeaker=false\r\n"
-	                           "[autoexec]\r\n"
-	                           "mount c \"" +
-	                               (dir / "C").string() +
-	                               "\"\r\n"
-	                               "c:\r\n"
-	                               "call RUN.BAT\r\n"
-	                               "exit\r\n");
 	std::string conf = (dir / "dosbox.conf").string();
+	write(conf, "[cpu]\r\ncycles=max\r\n"
+	            "[mixer]\r\nnosound=true\r\n"
+	            "[speaker]\r\npcspeaker=false\r\n"
+	            "[autoexec]\r\nmount c \"" +
+	                (dir / "C").string() +
+	                "\"\r\nc:\r\ncall RUN.BAT\r\nexit\r\n");
 	std::string log = (dir / "dosbox.log").string();
 	pid_t pid = fork();
 	if (pid < 0)
 		return std::string("fork: ") + strerror(errno);
 	if (pid == 0) {
+		setpgid(0, 0);
 		setenv("HOME", dir.c_str(), 1);
 		setenv("SDL_VIDEODRIVER", "dummy", 1);
 		setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -160,7 +152,7 @@ std::string run_dosbox()
 	int st;
 	while (waitpid(pid, &st, WNOHANG) == 0) {
 		if (std::chrono::steady_clock::now() > end) {
-			kill(pid, SIGKILL);
+			kill(-pid, SIGKILL);
 			waitpid(pid, &st, 0);
 			return "DOSBox did not finish within " +
 			       std::to_string(timeout_s) +
@@ -175,7 +167,7 @@ std::string run_dosbox()
 }
 
 class TableCase : public testing::Test {
-      public:
+public:
 	TableCase(Case c, size_t i) : c_(std::move(c)), i_(i) {}
 	void TestBody() override
 	{
@@ -190,7 +182,7 @@ class TableCase : public testing::Test {
 		    << "errorlevel (3 stands for 3 or more)";
 	}
 
-      private:
+private:
 	Case c_;
 	size_t i_;
 };
@@ -235,8 +227,8 @@ int main(int argc, char **argv)
 		return ci != nullptr && strcmp(ci, "true") == 0 ? 1 : 77;
 	}
 
-	char tmpl[] = "/tmp/drvline-dos.XXXXXX";
-	if (mkdtemp(tmpl) == nullptr) {
+	std::string tmpl = fs::temp_directory_path() / "drvline-dos.XXXXXX";
+	if (mkdtemp(tmpl.data()) == nullptr) {
 		perror("mkdtemp");
 		return 1;
 	}
@@ -246,6 +238,8 @@ int main(int argc, char **argv)
 	fs::copy_file(argv[2], dir / "C" / "RUNENV.COM");
 	fs::copy_file(argv[3], dir / "C" / "DRIVERS" / "CARDTUNE.EXE");
 
+	if (const char *t = getenv("DRVLINE_DOSBOX_TIMEOUT"))
+		timeout_s = atoi(t);
 	std::vector<Case> cases = load_cases(argv[4]);
 	write(dir / "C" / "RUN.BAT", make_batch(cases));
 	run_error = run_dosbox();

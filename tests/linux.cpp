@@ -98,7 +98,7 @@ std::vector<std::string> blaster(const Case &c)
 }
 
 class TableCase : public testing::Test {
-      public:
+public:
 	explicit TableCase(Case c) : c_(std::move(c)) {}
 	void TestBody() override
 	{
@@ -109,7 +109,7 @@ class TableCase : public testing::Test {
 		EXPECT_EQ(r.err, "");
 	}
 
-      private:
+private:
 	Case c_;
 };
 
