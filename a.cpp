@@ -17,7 +17,7 @@
  */
 int main()
 {
-	char buf[ENVMAX];
+	static char buf[ENVMAX];
 	const char *pbuf, *dbuf, *ibuf, **vp, *v;
 	char *cp, *xp;
 

@@ -13,32 +13,32 @@ getenv:
 	pushw	%si
 	pushw	%di
 	pushw	%es
-	movw	%ax, %dx
-	movw	0x2c, %es
+	xchgw	%ax, %dx		/* dx = name */
 	xorl	%eax, %eax
-	movw	%es, %cx
+	movw	0x2c, %cx
 	jcxz	4f			/* no environment at all */
+	movw	%cx, %es
 	xorw	%di, %di
-1:	cmpb	$0, %es:(%di)
+1:	cmpb	%ah, %es:(%di)
 	je	4f			/* end of the block */
 	movw	%dx, %si
-2:	lodsb
+2:	lodsb				/* the name, then '=' */
 	testb	%al, %al
-	jz	3f
-	scasb
-	je	2b
-	jmp	5f
-3:	movb	$'=', %al
-	scasb
-	je	6f
+	jnz	3f
+	movb	$'=', %al
+3:	scasb
+	jne	5f
+	cmpb	$'=', %al
+	jne	2b
+	pushw	%es
+	pushw	%di
+	popl	%eax
+	jmp	4f
 5:	decw	%di			/* skip the rest of this entry */
-	xorb	%al, %al
+	movb	%ah, %al
 	movw	$-1, %cx
 	repne scasb
 	jmp	1b
-6:	movw	%es, %ax
-	shll	$16, %eax
-	movw	%di, %ax
 4:	popw	%es
 	popw	%di
 	popw	%si

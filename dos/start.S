@@ -1,7 +1,12 @@
 /*
- * Start-up and exit. DOS enters a .COM at 100h with cs = ds = es = ss
- * = the PSP; it leaves the upper half of esp, the BSS and the direction
- * flag as they happen to be.
+ * Start-up, checks and exit. DOS enters a .COM at 100h with cs = ds = es
+ * = ss = the PSP; it leaves the upper half of esp, the BSS and the
+ * direction flag as they happen to be, and SP need not lie inside the
+ * block it gave us (DOSBox sets FFFEh whatever the block's size).
+ *
+ * Up to the checks' end this is 8086 code, so that an older CPU gets its
+ * message instead of an invalid opcode. Until then the stack is the
+ * PSP's command-tail area, which is ours whatever the block's size.
  *
  * The C++ side is built with -mregparm=3: arguments come in eax, edx,
  * ecx; ebx, esi, edi, ebp and es (equal to ds) are kept across calls.
@@ -10,12 +15,29 @@
 	.section .text.start, "ax"
 	.globl	_start
 _start:
-	cld
-	movzwl	%sp, %esp
-	andl	$-4, %esp
+	movw	$0x100, %sp
+	/*
+	 * Set FLAGS bits 12-14 (and IF; DF clear): they read back set on a
+	 * 386, clear on a 286 in real mode, and with bit 15 on an 8086/80186.
+	 */
+	movw	$0x7200, %ax
+	pushw	%ax
+	popfw
+	pushfw
+	popw	%ax
+	andb	$0xf0, %ah
+	jz	old
+	js	old
+	/* The block ends at the segment in PSP:02h; we need __need paragraphs. */
+	movw	0x2, %ax
+	movw	%cs, %bx
+	subw	%bx, %ax
+	cmpw	$__need, %ax
+	jb	nomem
+
+	movl	$__stack_top, %esp
 	movw	$__bss_start, %di
-	movw	$__bss_end, %cx
-	subw	%di, %cx
+	movw	$__bss_size, %cx
 	xorb	%al, %al
 	rep stosb
 	calll	main
@@ -24,13 +46,30 @@ _start:
 /* void exit(int status): flush, and end with status 1 if output was lost */
 	.globl	exit
 exit:
-	movw	%ax, %bx
-	calll	fflush
-	testw	%ax, %ax
+	xchgw	%ax, %bx
+	call	__flush
 	jz	1f
 	movb	$1, %bl
-1:	movb	%bl, %al
+1:	xchgw	%ax, %bx
 	movb	$0x4c, %ah
 	int	$0x21
+
+/* Refusals go to standard error, so that "DRVLINE > GO.BAT" shows them. */
+old:	movw	$0x4c03, %si
+	movw	$cpumsg, %dx
+	movw	$memmsg - cpumsg, %cx
+	jmp	1f
+nomem:	movw	$0x4c02, %si
+	movw	$memmsg, %dx
+	movw	$memend - memmsg, %cx
+1:	movw	$2, %bx
+	movb	$0x40, %ah
+	int	$0x21
+	xchgw	%si, %ax
+	int	$0x21
+
+cpumsg:	.ascii	"DRVLINE needs an 80386 or later\r\n"
+memmsg:	.ascii	"Not enough memory\r\n"
+memend:
 
 	.section .note.GNU-stack, "", @progbits

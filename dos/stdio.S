@@ -5,50 +5,48 @@
 /* int printf(const char *fmt, ...), with %s and %% */
 	.globl	printf
 printf:
-	pushw	%bp
-	movw	%sp, %bp
 	pushw	%si
 	pushw	%di
-	pushl	%ebx
-	xorl	%ebx, %ebx		/* characters written */
-	movw	6(%bp), %si		/* fmt */
-	leaw	10(%bp), %di		/* next argument */
+	pushw	%bx
+	xorw	%bx, %bx		/* characters written */
+	movw	%sp, %di
+	movw	10(%di), %si		/* fmt */
+	addw	$14, %di		/* the first argument */
 1:	lodsb
-	testb	%al, %al
-	jz	4f
 	cmpb	$'%', %al
-	jne	3f
-	cmpb	$'s', (%si)
 	jne	2f
-	incw	%si
+	lodsb
+	cmpb	$'s', %al
+	jne	2f
 	pushw	%si
 	movw	(%di), %si
-	addw	$4, %di
-5:	lodsb
-	testb	%al, %al
-	jz	6f
+	scasl				/* di to the next argument */
+	call	puts
+	popw	%si
+	jmp	1b
+2:	testb	%al, %al
+	jz	3f
 	call	putch
-	jmp	5b
-6:	popw	%si
 	jmp	1b
-2:	cmpb	$'%', (%si)
-	jne	3f
-	incw	%si
-3:	call	putch
-	jmp	1b
-4:	movl	%ebx, %eax
-	popl	%ebx
+3:	movzwl	%bx, %eax
+	popw	%bx
 	popw	%di
 	popw	%si
-	popw	%bp
 	retl
+
+/* Put the string at si. */
+1:	call	putch
+puts:	lodsb
+	testb	%al, %al
+	jnz	1b
+	ret
 
 /* int putchar(int c) */
 	.globl	putchar
 putchar:
-	pushl	%ebx
+	pushw	%bx
 	call	putch
-	popl	%ebx
+	popw	%bx
 	movzbl	%al, %eax
 	retl
 
@@ -64,52 +62,49 @@ put:
 	incw	%bx
 	pushw	%di
 	movw	olen, %di
-	cmpw	$OBUFSZ, %di
-	jb	1f
-	call	flush
-	xorw	%di, %di
-1:	movb	%al, obuf(%di)
+	movb	%al, obuf(%di)
 	incw	%di
 	movw	%di, olen
+	cmpw	$OBUFSZ, %di
 	popw	%di
+	jae	__flush
 	ret
 
-/* Write out the buffer; a failed or short write sets oerr. Keeps ax, bx. */
-flush:
-	pushw	%ax
-	pushw	%bx
-	movw	olen, %cx
+/*
+ * Write out the buffer; a failed or short write sets oerr. Keeps every
+ * register; ZF is set when no output has been lost.
+ */
+	.globl	__flush
+__flush:
+	pushaw
+	xorw	%cx, %cx
+	xchgw	%cx, olen
 	jcxz	2f
-	movw	$0x4000, %ax
+	movb	$0x40, %ah
 	movw	$1, %bx
 	movw	$obuf, %dx
 	int	$0x21
 	jc	1f
 	cmpw	%ax, %cx
 	je	2f
-1:	movb	$1, oerr
-2:	movw	$0, olen
-	popw	%bx
-	popw	%ax
+1:	movb	$-1, __oerr
+2:	popaw
+	cmpb	$0, __oerr
 	ret
 
-/* int fflush(FILE *), int ferror(FILE *): standard output is the only stream */
+/* int fflush(FILE *); ferror is inline, in stdio.h */
 	.globl	fflush
 fflush:
-	call	flush
-	/* fall through */
-	.globl	ferror
-ferror:
-	movzbl	oerr, %eax
-	negl	%eax
+	call	__flush
+	movsbl	__oerr, %eax
 	retl
 
 	.bss
-	.globl	__stdout
+	.globl	__stdout, __oerr
 __stdout:
 	.set	OBUFSZ, 512
 obuf:	.skip	OBUFSZ
 olen:	.skip	2
-oerr:	.skip	1
+__oerr:	.skip	1			/* 0, or -1 once output was lost */
 
 	.section .note.GNU-stack, "", @progbits

@@ -2,30 +2,27 @@
 	.code16
 	.text
 
-/* Split the pointer in eax: dx = its segment (ds for a near one), ax = offset. */
-farseg:
-	movl	%eax, %edx
-	shrl	$16, %edx
+/* fs:si = the string at eax: its segment is the high word, or ds for 0. */
+src:
+	movw	%ax, %si
+	shrl	$16, %eax
 	jnz	1f
-	movw	%ds, %dx
-1:	ret
+	movw	%ds, %ax
+1:	movw	%ax, %fs
+	ret
 
 /* size_t strlen(const char *s) */
 	.globl	strlen
 strlen:
-	pushw	%di
-	pushw	%es
-	call	farseg
-	movw	%dx, %es
-	movw	%ax, %di
-	xorb	%al, %al
-	movw	$-1, %cx
-	repne scasb
-	notw	%cx
-	decw	%cx
-	movzwl	%cx, %eax
-	popw	%es
-	popw	%di
+	pushw	%si
+	call	src
+	orl	$-1, %edx
+1:	incl	%edx
+	lodsb	%fs:(%si)
+	testb	%al, %al
+	jnz	1b
+	xchgl	%edx, %eax
+	popw	%si
 	retl
 
 /* char *strcpy(char *dst, const char *src) */
@@ -34,11 +31,9 @@ strcpy:
 	pushw	%si
 	pushw	%di
 	pushl	%eax
-	movw	%ax, %di
-	movl	%edx, %eax
-	call	farseg
-	movw	%dx, %fs
-	movw	%ax, %si
+	xchgw	%ax, %di
+	xchgl	%edx, %eax
+	call	src
 1:	lodsb	%fs:(%si)
 	stosb
 	testb	%al, %al

@@ -17,7 +17,10 @@ extern FILE __stdout;
 int printf(const char *fmt, ...);
 int putchar(int c);
 int fflush(FILE *f);
-int ferror(FILE *f);
+
+/* 0, or -1 once output was lost */
+extern signed char __oerr;
+static inline int ferror(FILE *) { return __oerr; }
 
 #ifdef __cplusplus
 }
