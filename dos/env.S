@@ -10,8 +10,6 @@
 	.text
 	.globl	getenv
 getenv:
-	pushw	%si
-	pushw	%di
 	pushw	%es
 	xchgw	%ax, %dx		/* dx = name */
 	xorl	%eax, %eax
@@ -40,8 +38,6 @@ getenv:
 	repne scasb
 	jmp	1b
 4:	popw	%es
-	popw	%di
-	popw	%si
 	retl
 
 	.section .note.GNU-stack, "", @progbits

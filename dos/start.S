@@ -8,8 +8,9 @@
  * message instead of an invalid opcode. Until then the stack is the
  * PSP's command-tail area, which is ours whatever the block's size.
  *
- * The C++ side is built with -mregparm=3: arguments come in eax, edx,
- * ecx; ebx, esi, edi, ebp and es (equal to ds) are kept across calls.
+ * The C++ side is built with -mregparm=3 and -fcall-used-e{bx,si,di}:
+ * arguments come in eax, edx, ecx; only ebp and es (equal to ds) are kept
+ * across calls, so the layer saves nothing else.
  */
 	.code16
 	.section .text.start, "ax"
@@ -20,7 +21,7 @@ _start:
 	 * Set FLAGS bits 12-14 (and IF; DF clear): they read back set on a
 	 * 386, clear on a 286 in real mode, and with bit 15 on an 8086/80186.
 	 */
-	movw	$0x7200, %ax
+	movb	$0x72, %ah
 	pushw	%ax
 	popfw
 	pushfw
@@ -29,28 +30,24 @@ _start:
 	jz	old
 	js	old
 	/* The block ends at the segment in PSP:02h; we need __need paragraphs. */
-	movw	0x2, %ax
-	movw	%cs, %bx
-	subw	%bx, %ax
-	cmpw	$__need, %ax
-	jb	nomem
+	movw	%cs, %ax
+	addw	$__need, %ax
+	cmpw	0x2, %ax
+	ja	nomem
 
 	movl	$__stack_top, %esp
 	movw	$__bss_start, %di
 	movw	$__bss_size, %cx
-	xorb	%al, %al
+	xorw	%ax, %ax
 	rep stosb
-	calll	main
+	pushw	%ax			/* main returns with retl: a 32-bit */
+	call	main			/* return address, its high half 0 */
 	/* fall through */
 
-/* void exit(int status): flush, and end with status 1 if output was lost */
+/* void exit(int status): flush standard output, end with the status */
 	.globl	exit
 exit:
-	xchgw	%ax, %bx
 	call	__flush
-	jz	1f
-	movb	$1, %bl
-1:	xchgw	%ax, %bx
 	movb	$0x4c, %ah
 	int	$0x21
 
@@ -68,6 +65,7 @@ nomem:	movw	$0x4c02, %si
 	xchgw	%si, %ax
 	int	$0x21
 
+	.section .rodata
 cpumsg:	.ascii	"DRVLINE needs an 80386 or later\r\n"
 memmsg:	.ascii	"Not enough memory\r\n"
 memend:

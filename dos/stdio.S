@@ -5,13 +5,10 @@
 /* int printf(const char *fmt, ...), with %s and %% */
 	.globl	printf
 printf:
-	pushw	%si
-	pushw	%di
-	pushw	%bx
 	xorw	%bx, %bx		/* characters written */
 	movw	%sp, %di
-	movw	10(%di), %si		/* fmt */
-	addw	$14, %di		/* the first argument */
+	movw	4(%di), %si		/* fmt */
+	addw	$8, %di			/* the first argument */
 1:	lodsb
 	cmpb	$'%', %al
 	jne	2f
@@ -29,9 +26,6 @@ printf:
 	call	putch
 	jmp	1b
 3:	movzwl	%bx, %eax
-	popw	%bx
-	popw	%di
-	popw	%si
 	retl
 
 /* Put the string at si. */
@@ -44,13 +38,11 @@ puts:	lodsb
 /* int putchar(int c) */
 	.globl	putchar
 putchar:
-	pushw	%bx
 	call	putch
-	popw	%bx
 	movzbl	%al, %eax
 	retl
 
-/* Put al in text mode, counting into bx; keeps ax. */
+/* Put al in text mode, counting into bx; keeps ax, si and di. */
 putch:
 	cmpb	$'\n', %al
 	jne	put
@@ -70,26 +62,22 @@ put:
 	jae	__flush
 	ret
 
-/*
- * Write out the buffer; a failed or short write sets oerr. Keeps every
- * register; ZF is set when no output has been lost.
- */
+/* Write out the buffer; a failed or short write sets __oerr. Keeps all. */
 	.globl	__flush
 __flush:
 	pushaw
 	xorw	%cx, %cx
 	xchgw	%cx, olen
-	jcxz	2f
+	jcxz	1f
 	movb	$0x40, %ah
 	movw	$1, %bx
 	movw	$obuf, %dx
 	int	$0x21
-	jc	1f
-	cmpw	%ax, %cx
-	je	2f
-1:	movb	$-1, __oerr
-2:	popaw
-	cmpb	$0, __oerr
+	jc	2f
+	cmpw	%cx, %ax		/* carry: fewer bytes than asked */
+2:	sbbb	%al, %al
+	orb	%al, __oerr
+1:	popaw
 	ret
 
 /* int fflush(FILE *); ferror is inline, in stdio.h */

@@ -14,22 +14,19 @@ src:
 /* size_t strlen(const char *s) */
 	.globl	strlen
 strlen:
-	pushw	%si
-	call	src
-	orl	$-1, %edx
-1:	incl	%edx
-	lodsb	%fs:(%si)
+	call	src			/* the high half of eax is now 0 */
+	movw	%si, %dx
+1:	lodsb	%fs:(%si)
 	testb	%al, %al
 	jnz	1b
-	xchgl	%edx, %eax
-	popw	%si
+	xchgw	%si, %ax
+	subw	%dx, %ax
+	decw	%ax
 	retl
 
 /* char *strcpy(char *dst, const char *src) */
 	.globl	strcpy
 strcpy:
-	pushw	%si
-	pushw	%di
 	pushl	%eax
 	xchgw	%ax, %di
 	xchgl	%edx, %eax
@@ -39,8 +36,6 @@ strcpy:
 	testb	%al, %al
 	jnz	1b
 	popl	%eax
-	popw	%di
-	popw	%si
 	retl
 
 	.section .note.GNU-stack, "", @progbits
