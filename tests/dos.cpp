@@ -1,6 +1,9 @@
-// Runs DRVLINE.COM as a black box in DOSBox: the cases of the table, all in
-// one DOSBox session started from a generated batch file, then the printed
-// line used as a real command through a stand-in driver.
+// Runs DRVLINE.COM as a black box on DOS, in DOSBox or in DOSBox-X on a
+// chosen CPU. A 386 or later gets the cases of the table, all in one
+// session started from a generated batch file, then the printed line used
+// as a real command through a stand-in driver, a full disk, and blocks of
+// memory just too small and just large enough. An older CPU gets the
+// refusal.
 #include "table.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +14,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -24,15 +30,28 @@ namespace fs = std::filesystem;
 namespace {
 
 int timeout_s = 120; // DRVLINE_DOSBOX_TIMEOUT overrides
-// SET keeps a value in the shell's environment, which holds about 1 KiB in
-// DOSBox; longer values go through RUNENV, up to the longest DOSBox passes
-// to a program (32 KiB less 83 bytes, "BLASTER=" and two NULs).
+// SET keeps a value in the shell's environment, which holds under 1 KiB;
+// longer values go through RUNENV, up to the longest DOSBox passes to a
+// program: measured, one byte more and it does not start it. (DOSBox-X
+// takes more.)
 constexpr size_t set_max = 500;
-constexpr size_t env_max = 0x8000 - 83 - 8 - 2;
+constexpr size_t env_max = 32676;
 
-fs::path dir;          // the scratch folder, mounted as C:
-std::string run_error; // why the DOSBox run failed, if it did
+const std::string typical = "A220 I5 D1 H5 P330 T6";
+const std::string typical_line = driver + "/P220 /D1 /I5 \r\n";
+
+std::string cpu;       // DOSBox-X's cputype; empty for DOSBox
+std::string runjs;     // DOSBox-X's runner
+fs::path dir;          // the scratch folder; C: is dir/C
+unsigned need = 0;     // paragraphs DRVLINE.COM needs, from its map
+std::string run_error; // why a session failed, if one did
 std::map<std::string, std::string> skipped; // case name, reason
+
+bool old_cpu()
+{
+	return cpu.rfind("8086", 0) == 0 || cpu.rfind("80186", 0) == 0 ||
+	       cpu.rfind("286", 0) == 0;
+}
 
 std::string read(const fs::path &p)
 {
@@ -56,9 +75,9 @@ bool batch_safe(const std::string &s)
 	return true;
 }
 
-std::string dos_name(size_t i, const char *ext)
+std::string dos_name(const std::string &stem, size_t i, const char *ext)
 {
-	return "C" + std::to_string(i) + ext;
+	return stem + std::to_string(i) + ext;
 }
 
 // Batch lines that give the file one line for each errorlevel that the last
@@ -72,17 +91,109 @@ std::string errorlevel(const std::string &file)
 	return b;
 }
 
-int errorlevel_in(const fs::path &file)
+int errorlevel_in(const std::string &file)
 {
-	std::string s = read(file);
+	std::string s = read(dir / "C" / file);
 	return (int)std::count(s.begin(), s.end(), '\n');
 }
 
-// The batch for the whole table: each case's output goes to Cn.OUT, its
-// errorlevel to Cn.ERL.
-std::string make_batch(const std::vector<Case> &cases)
+// The text lines on the screen that SCRDUMP saved, blank ones left out.
+std::vector<std::string> screen()
 {
-	std::string b = "@ECHO OFF\r\n";
+	std::string s = read(dir / "C" / "SCREEN.BIN");
+	std::vector<std::string> lines;
+	for (size_t row = 0; row + 160 <= s.size(); row += 160) {
+		std::string l;
+		for (size_t i = row; i < row + 160; i += 2)
+			l += s[i];
+		l.erase(l.find_last_not_of(std::string(" \0", 2)) + 1);
+		if (!l.empty())
+			lines.push_back(l);
+	}
+	return lines;
+}
+
+// Runs C:\RUN.BAT in the emulator, at most timeout_s; "" when the batch
+// ran to its end, else why not.
+std::string run_session(const std::string &batch)
+{
+	fs::path c = dir / "C";
+	fs::remove(c / "DONE.TXT");
+	write(c / "RUN.BAT",
+	      "@ECHO OFF\r\n" + batch + "ECHO done>DONE.TXT\r\n");
+	std::string log = (dir / "emulator.log").string();
+	std::string conf = (dir / "dosbox.conf").string();
+	if (cpu.empty())
+		write(conf, "[cpu]\r\ncycles=max\r\n"
+		            "[mixer]\r\nnosound=true\r\n"
+		            "[speaker]\r\npcspeaker=false\r\n"
+		            "[autoexec]\r\nmount c \"" +
+		                c.string() +
+		                "\"\r\nc:\r\ncall RUN.BAT\r\nexit\r\n");
+	std::string secs = std::to_string(timeout_s);
+
+	for (int attempt = 1;; attempt++) {
+		pid_t pid = fork();
+		if (pid < 0)
+			return std::string("fork: ") + strerror(errno);
+		if (pid == 0) {
+			setpgid(0, 0);
+			setenv("HOME", dir.c_str(), 1);
+			setenv("SDL_VIDEODRIVER", "dummy", 1);
+			setenv("SDL_AUDIODRIVER", "dummy", 1);
+			int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+			              0644);
+			dup2(fd, 1);
+			dup2(fd, 2);
+			int in = open("/dev/null", O_RDONLY);
+			dup2(in, 0);
+			if (cpu.empty())
+				execlp("dosbox", "dosbox", "-conf",
+				       conf.c_str(), "-noconsole",
+				       (char *)nullptr);
+			else
+				execlp("node", "node", runjs.c_str(),
+				       cpu.c_str(), c.c_str(), secs.c_str(),
+				       (char *)nullptr);
+			_exit(127);
+		}
+		// run.js stops a hung DOS itself; this is for the emulator.
+		auto end = std::chrono::steady_clock::now() +
+		           std::chrono::seconds(timeout_s + 30);
+		int st = 0;
+		while (waitpid(pid, &st, WNOHANG) == 0) {
+			if (std::chrono::steady_clock::now() > end) {
+				kill(-pid, SIGKILL);
+				waitpid(pid, &st, 0);
+				return "the emulator did not finish within " +
+				       std::to_string(timeout_s + 30) +
+				       " s; its log is " + log;
+			}
+			std::this_thread::sleep_for(
+			    std::chrono::milliseconds(20));
+		}
+		int rc = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+		// DOSBox-X's own traps come at random: boot again, once.
+		if (!cpu.empty() && rc == 3 && attempt == 1)
+			continue;
+		if (!cpu.empty() && rc == 124)
+			return "DOS was still running after " + secs +
+			       " s: it hung; the log is " + log;
+		if (!cpu.empty() && rc != 0)
+			return "run.js exited " + std::to_string(rc) +
+			       "; its log, " + log + ":\n" + read(log);
+		if (!fs::exists(c / "DONE.TXT"))
+			return "the batch did not run to its end; the log is " +
+			       log + ":\n" + read(log);
+		return "";
+	}
+}
+
+// The whole table: each case's output goes to Cn.OUT, its errorlevel to
+// Cn.ERL.
+std::string table_batch(const std::vector<Case> &cases)
+{
+	std::string b;
 	for (size_t i = 0; i < cases.size(); i++) {
 		const Case &c = cases[i];
 		std::string args;
@@ -97,7 +208,7 @@ std::string make_batch(const std::vector<Case> &cases)
 			skipped[c.name] = "arguments a batch line cannot carry";
 			continue;
 		}
-		std::string out = " >" + dos_name(i, ".OUT") + "\r\n";
+		std::string out = " >" + dos_name("C", i, ".OUT") + "\r\n";
 		if (!c.set) {
 			b += "SET BLASTER=\r\nDRVLINE" + args + out;
 		} else if (!c.value.empty() && batch_safe(c.value) &&
@@ -105,65 +216,63 @@ std::string make_batch(const std::vector<Case> &cases)
 			b += "SET BLASTER=" + c.value + "\r\nDRVLINE" + args +
 			     out;
 		} else {
-			write(dir / "C" / dos_name(i, ".VAL"), c.value);
-			b += "RUNENV " + dos_name(i, ".VAL") + " DRVLINE.COM" +
-			     args + out;
+			write(dir / "C" / dos_name("C", i, ".VAL"), c.value);
+			b += "RUNENV " + dos_name("C", i, ".VAL") +
+			     " DRVLINE.COM" + args + out;
 		}
-		b += errorlevel(dos_name(i, ".ERL"));
+		b += errorlevel(dos_name("C", i, ".ERL"));
 	}
-	write(dir / "C" / "FULL.VAL", "A220 I5 D1");
-	b += "RUNENV /F FULL.VAL DRVLINE.COM >FULL.OUT\r\n" +
-	     errorlevel("FULL.ERL");
-	b += "SET BLASTER=A220 I5 D1 H5 P330 T6\r\n"
-	     "DRVLINE >GO.BAT\r\n"
-	     "CALL GO.BAT\r\n"
-	     "ECHO done>DONE.TXT\r\n";
 	return b;
 }
 
-// Starts DOSBox headless on the batch and waits for it, at most timeout_s.
-std::string run_dosbox()
+// Memory: LOADFIX -N keeps N KiB until LOADFIX -F frees them. (Started as
+// LOADFIX -N DRVLINE, the errorlevel would be LOADFIX's own.) Each N of the
+// window runs BLOCK, which prints the paragraphs a program then gets, and
+// DRVLINE.
+constexpr int window = 6;
+int first_kib = 0; // the window's smallest N
+
+std::string memory_batch()
 {
-	std::string conf = (dir / "dosbox.conf").string();
-	write(conf, "[cpu]\r\ncycles=max\r\n"
-	            "[mixer]\r\nnosound=true\r\n"
-	            "[speaker]\r\npcspeaker=false\r\n"
-	            "[autoexec]\r\nmount c \"" +
-	                (dir / "C").string() +
-	                "\"\r\nc:\r\ncall RUN.BAT\r\nexit\r\n");
-	std::string log = (dir / "dosbox.log").string();
-	pid_t pid = fork();
-	if (pid < 0)
-		return std::string("fork: ") + strerror(errno);
-	if (pid == 0) {
-		setpgid(0, 0);
-		setenv("HOME", dir.c_str(), 1);
-		setenv("SDL_VIDEODRIVER", "dummy", 1);
-		setenv("SDL_AUDIODRIVER", "dummy", 1);
-		freopen("/dev/null", "r", stdin);
-		freopen(log.c_str(), "w", stdout);
-		dup2(1, 2);
-		execlp("dosbox", "dosbox", "-conf", conf.c_str(), "-noconsole",
-		       (char *)nullptr);
-		_exit(127);
-	}
-	auto end =
-	    std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
-	int st;
-	while (waitpid(pid, &st, WNOHANG) == 0) {
-		if (std::chrono::steady_clock::now() > end) {
-			kill(-pid, SIGKILL);
-			waitpid(pid, &st, 0);
-			return "DOSBox did not finish within " +
-			       std::to_string(timeout_s) +
-			       " s: it hung; its log is " + log;
-		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-	}
-	if (!fs::exists(dir / "C" / "DONE.TXT"))
-		return "the batch did not run to its end; DOSBox's log is " +
-		       log + ":\n" + read(log);
+	std::string b = "SET BLASTER=" + typical + "\r\nCLS\r\n";
+	for (int k = 0; k < window; k++)
+		b += "LOADFIX -" + std::to_string(first_kib + k) +
+		     " >NUL\r\nBLOCK >" + dos_name("M", k, ".BLK") +
+		     "\r\nDRVLINE >" + dos_name("M", k, ".OUT") + "\r\n" +
+		     errorlevel(dos_name("M", k, ".ERL")) +
+		     "LOADFIX -F >NUL\r\n";
+	return b + "SCRDUMP\r\n";
+}
+
+// The paragraphs BLOCK printed into the file, or 0.
+unsigned block_in(const std::string &file)
+{
+	unsigned n = 0;
+	return sscanf(read(dir / "C" / file).c_str(), "%4x", &n) == 1 ? n : 0;
+}
+
+// Sets first_kib from the block that BLOCK gets with nothing taken away,
+// so that the window runs from blocks that hold the need with room to
+// spare down to blocks too small for it.
+std::string place_window()
+{
+	std::string e =
+	    run_session("SET BLASTER=" + typical + "\r\nBLOCK >FREE.TXT\r\n");
+	if (!e.empty())
+		return e;
+	unsigned free = block_in("FREE.TXT");
+	if (free < need + 4 * 64)
+		return "BLOCK printed " + read(dir / "C" / "FREE.TXT") +
+		       ": not enough memory to test with";
+	// LOADFIX keeps up to a few hundred bytes more than it is asked.
+	first_kib = (int)((free - need) / 64) - (window - 2);
 	return "";
+}
+
+void check_session()
+{
+	if (!run_error.empty())
+		FAIL() << run_error;
 }
 
 class TableCase : public testing::Test {
@@ -171,14 +280,13 @@ public:
 	TableCase(Case c, size_t i) : c_(std::move(c)), i_(i) {}
 	void TestBody() override
 	{
-		ASSERT_EQ(run_error, "");
+		ASSERT_NO_FATAL_FAILURE(check_session());
 		auto s = skipped.find(c_.name);
 		if (s != skipped.end())
 			GTEST_SKIP() << s->second;
-		fs::path c = dir / "C";
-		EXPECT_EQ(read(c / dos_name(i_, ".OUT")),
+		EXPECT_EQ(read(dir / "C" / dos_name("C", i_, ".OUT")),
 		          driver + c_.line + "\r\n");
-		EXPECT_EQ(errorlevel_in(c / dos_name(i_, ".ERL")), 0)
+		EXPECT_EQ(errorlevel_in(dos_name("C", i_, ".ERL")), 0)
 		    << "errorlevel (3 stands for 3 or more)";
 	}
 
@@ -188,10 +296,10 @@ private:
 };
 
 // DRVLINE > GO.BAT, then CALL GO.BAT, starts the driver with the switches.
-TEST(Dos, PrintedLineRunsTheDriver)
+void printed_line_runs_the_driver()
 {
-	ASSERT_EQ(run_error, "");
-	EXPECT_EQ(read(dir / "C" / "GO.BAT"), driver + "/P220 /D1 /I5 \r\n");
+	ASSERT_NO_FATAL_FAILURE(check_session());
+	EXPECT_EQ(read(dir / "C" / "GO.BAT"), typical_line);
 	std::string tail = read(dir / "C" / "TAIL.TXT");
 	tail.erase(0, tail.find_first_not_of(' '));
 	tail.erase(tail.find_last_not_of(' ') + 1);
@@ -199,12 +307,108 @@ TEST(Dos, PrintedLineRunsTheDriver)
 	    << "the stand-in driver did not run, or got other switches";
 }
 
-// Output lost on a full disk is the one failure: errorlevel 1. RUNENV /F
-// makes standard output answer as DOS does then: nothing written, no error.
-TEST(Dos, FullDiskExits1)
+// Output lost on a full disk: errorlevel 1. RUNENV /F makes standard
+// output answer as DOS does then: nothing written, no error.
+void full_disk_exits_1()
 {
-	ASSERT_EQ(run_error, "");
-	EXPECT_EQ(errorlevel_in(dir / "C" / "FULL.ERL"), 1);
+	ASSERT_NO_FATAL_FAILURE(check_session());
+	EXPECT_EQ(errorlevel_in("FULL.ERL"), 1);
+}
+
+// Below its need DRVLINE says so on the screen, prints no line and ends
+// with errorlevel 2; from its need up it prints the line. The window holds
+// both, and the batch goes on after each.
+void memory_need_is_checked()
+{
+	ASSERT_NO_FATAL_FAILURE(check_session());
+	int fits = 0, refused = 0;
+	for (int k = 0; k < window; k++) {
+		unsigned block = block_in(dos_name("M", k, ".BLK"));
+		std::string out = read(dir / "C" / dos_name("M", k, ".OUT"));
+		int level = errorlevel_in(dos_name("M", k, ".ERL"));
+		SCOPED_TRACE("LOADFIX -" + std::to_string(first_kib + k) +
+		             ": a block of " + std::to_string(block) +
+		             " paragraphs, " + std::to_string(need) +
+		             " needed");
+		ASSERT_NE(block, 0u) << "BLOCK printed no size";
+		if (block >= need) {
+			fits++;
+			EXPECT_EQ(out, typical_line);
+			EXPECT_EQ(level, 0);
+		} else {
+			refused++;
+			EXPECT_EQ(out, "");
+			EXPECT_EQ(level, 2);
+		}
+	}
+	EXPECT_GT(fits, 0) << "no block of the window was large enough";
+	EXPECT_GT(refused, 0) << "no block of the window was too small";
+	EXPECT_EQ(screen(), std::vector<std::string>((size_t)refused,
+	                                             "Not enough memory"));
+}
+
+// A CPU older than the 386: the message on the screen, errorlevel 3,
+// nothing in GO.BAT, and the batch goes on.
+std::string old_cpu_batch()
+{
+	return "SET BLASTER=" + typical + "\r\nCLS\r\nDRVLINE >GO.BAT\r\n" +
+	       errorlevel("GO.ERL") + "SCRDUMP\r\n";
+}
+
+void old_cpu_refused()
+{
+	ASSERT_NO_FATAL_FAILURE(check_session());
+	EXPECT_EQ(read(dir / "C" / "GO.BAT"), "");
+	EXPECT_EQ(errorlevel_in("GO.ERL"), 3)
+	    << "errorlevel (3 stands for 3 or more)";
+	EXPECT_EQ(screen(), std::vector<std::string>{"DRVLINE needs an 80386 "
+	                                             "or later"});
+}
+
+void add(const char *suite, const char *name, std::function<void()> body)
+{
+	struct T : testing::Test {
+		std::function<void()> f;
+		explicit T(std::function<void()> f) : f(std::move(f)) {}
+		void TestBody() override
+		{
+			f();
+		}
+	};
+	testing::RegisterTest(
+	    suite, name, nullptr, nullptr, __FILE__, __LINE__,
+	    [body]() -> testing::Test * { return new T(body); });
+}
+
+// The need in paragraphs, from the linker's map of DRVLINE.COM.
+unsigned need_from(const std::string &map)
+{
+	static const std::regex sym("0x([0-9a-f]+) +__need = ");
+	std::string s = read(map);
+	std::smatch m;
+	return std::regex_search(s, m, sym)
+	           ? (unsigned)std::stoul(m[1], nullptr, 16)
+	           : 0;
+}
+
+int usage(const char *argv0)
+{
+	fprintf(stderr,
+	        "usage: %s [--cpu=CPUTYPE --runjs=run.js] DRVLINE.COM "
+	        "DRVLINE.map HELPERS cases.txt\n"
+	        "  without --cpu, DOSBox runs the tests; with it, DOSBox-X "
+	        "on that CPU.\n  HELPERS holds RUNENV.COM, CARDTUNE.EXE, "
+	        "BLOCK.COM and SCRDUMP.COM.\n",
+	        argv0);
+	return 2;
+}
+
+// 77 skips the test; under CI=true a missing emulator fails it instead.
+int missing(const std::string &what)
+{
+	const char *ci = getenv("CI");
+	fprintf(stderr, "%s\n", what.c_str());
+	return ci != nullptr && strcmp(ci, "true") == 0 ? 1 : 77;
 }
 
 } // namespace
@@ -212,19 +416,41 @@ TEST(Dos, FullDiskExits1)
 int main(int argc, char **argv)
 {
 	testing::InitGoogleTest(&argc, argv);
-	if (argc != 5) {
-		fprintf(stderr,
-		        "usage: %s DRVLINE.COM RUNENV.COM CARDTUNE.EXE "
-		        "cases.txt\n",
-		        argv[0]);
-		return 2;
+	std::vector<std::string> args;
+	for (int i = 1; i < argc; i++) {
+		std::string a = argv[i];
+		if (a.rfind("--cpu=", 0) == 0)
+			cpu = a.substr(6);
+		else if (a.rfind("--runjs=", 0) == 0)
+			runjs = a.substr(8);
+		else
+			args.push_back(a);
 	}
-	if (system("command -v dosbox >/dev/null 2>&1") != 0) {
-		const char *ci = getenv("CI");
-		fprintf(stderr, "DOSBox is not installed: install it (as root: "
-		                "apt-get install dosbox) to run the DOS "
-		                "tests.\n");
-		return ci != nullptr && strcmp(ci, "true") == 0 ? 1 : 77;
+	if (args.size() != 4 || cpu.empty() != runjs.empty())
+		return usage(argv[0]);
+	if (cpu.empty()) {
+		if (system("command -v dosbox >/dev/null 2>&1") != 0)
+			return missing(
+			    "DOSBox is not installed: install it (as "
+			    "root: apt-get install dosbox) to run the "
+			    "DOS tests.");
+	} else {
+		std::string dir = fs::path(runjs).parent_path().string();
+		std::string probe = "node -e 'require.resolve(\"emulators\", "
+		                    "{paths: [\"" +
+		                    dir + "\"]})' >/dev/null 2>&1";
+		if (system(probe.c_str()) != 0)
+			return missing(
+			    "Node or the npm package emulators is "
+			    "missing: install them (npm install "
+			    "--prefix " +
+			    dir +
+			    "; Node and npm from apt-get install "
+			    "nodejs npm) to run the DOSBox-X tests.");
+	}
+	if ((need = need_from(args[1])) == 0) {
+		fprintf(stderr, "%s: no __need\n", args[1].c_str());
+		return 2;
 	}
 
 	std::string tmpl = fs::temp_directory_path() / "drvline-dos.XXXXXX";
@@ -233,27 +459,48 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	dir = tmpl;
-	fs::create_directories(dir / "C" / "DRIVERS");
-	fs::copy_file(argv[1], dir / "C" / "DRVLINE.COM");
-	fs::copy_file(argv[2], dir / "C" / "RUNENV.COM");
-	fs::copy_file(argv[3], dir / "C" / "DRIVERS" / "CARDTUNE.EXE");
-
+	fs::path c = dir / "C";
+	fs::path helpers = args[2];
+	fs::create_directories(c / "DRIVERS");
+	fs::copy_file(args[0], c / "DRVLINE.COM");
+	for (const char *h : {"RUNENV.COM", "BLOCK.COM", "SCRDUMP.COM"})
+		fs::copy_file(helpers / h, c / h);
+	fs::copy_file(helpers / "CARDTUNE.EXE", c / "DRIVERS" / "CARDTUNE.EXE");
 	if (const char *t = getenv("DRVLINE_DOSBOX_TIMEOUT"))
 		timeout_s = atoi(t);
-	std::vector<Case> cases = load_cases(argv[4]);
-	write(dir / "C" / "RUN.BAT", make_batch(cases));
-	run_error = run_dosbox();
 
-	for (size_t i = 0; i < cases.size(); i++)
-		testing::RegisterTest("Table", cases[i].name.c_str(), nullptr,
-		                      nullptr, argv[4], cases[i].lineno,
-		                      [c = cases[i], i]() -> testing::Test * {
-			                      return new TableCase(c, i);
-		                      });
+	if (old_cpu()) {
+		run_error = run_session(old_cpu_batch());
+		add("OldCpu", "Refused", old_cpu_refused);
+	} else {
+		std::vector<Case> cases = load_cases(args[3]);
+		run_error = place_window();
+		if (run_error.empty()) {
+			write(c / "FULL.VAL", "A220 I5 D1");
+			run_error = run_session(
+			    table_batch(cases) +
+			    "RUNENV /F FULL.VAL DRVLINE.COM >FULL.OUT\r\n" +
+			    errorlevel("FULL.ERL") + memory_batch() +
+			    "SET BLASTER=" + typical +
+			    "\r\nDRVLINE >GO.BAT\r\nCALL GO.BAT\r\n");
+		}
+		for (size_t i = 0; i < cases.size(); i++)
+			testing::RegisterTest(
+			    "Table", cases[i].name.c_str(), nullptr, nullptr,
+			    args[3].c_str(), cases[i].lineno,
+			    [c = cases[i], i]() -> testing::Test * {
+				    return new TableCase(c, i);
+			    });
+		add("Dos", "PrintedLineRunsTheDriver",
+		    printed_line_runs_the_driver);
+		add("Dos", "FullDiskExits1", full_disk_exits_1);
+		add("Dos", "MemoryNeedIsChecked", memory_need_is_checked);
+	}
 	int rc = RUN_ALL_TESTS();
 	if (rc == 0 && getenv("DRVLINE_KEEP") == nullptr)
 		fs::remove_all(dir);
 	else
-		fprintf(stderr, "DOSBox's folder is kept: %s\n", dir.c_str());
+		fprintf(stderr, "The emulator's folder is kept: %s\n",
+		        dir.c_str());
 	return rc;
 }

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,25 +47,14 @@ int scratch()
 
 // Runs bin with argv[1..] = args and the given environment. Standard input
 // is /dev/null; standard output goes to stdout_path, or is captured when it
-// is empty, or is closed when it is "-".
+// is empty, or is closed when it is "-". A stack_kib other than 0 limits
+// the stack to that many KiB.
 Result run(const std::vector<std::string> &env,
            const std::vector<std::string> &args,
-           const std::string &stdout_path = "")
+           const std::string &stdout_path = "", rlim_t stack_kib = 0)
 {
 	Result r;
 	int out = scratch(), err = scratch();
-	posix_spawn_file_actions_t fa;
-	posix_spawn_file_actions_init(&fa);
-	posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-	if (stdout_path == "-")
-		posix_spawn_file_actions_addclose(&fa, 1);
-	else if (!stdout_path.empty())
-		posix_spawn_file_actions_addopen(&fa, 1, stdout_path.c_str(),
-		                                 O_WRONLY, 0);
-	else
-		posix_spawn_file_actions_adddup2(&fa, out, 1);
-	posix_spawn_file_actions_adddup2(&fa, err, 2);
-
 	std::vector<char *> argv{const_cast<char *>(bin.c_str())};
 	for (const std::string &a : args)
 		argv.push_back(const_cast<char *>(a.c_str()));
@@ -75,16 +64,49 @@ Result run(const std::vector<std::string> &env,
 		envp.push_back(const_cast<char *>(e.c_str()));
 	envp.push_back(nullptr);
 
-	pid_t pid;
-	r.spawn_error = posix_spawn(&pid, bin.c_str(), &fa, nullptr,
-	                            argv.data(), envp.data());
-	posix_spawn_file_actions_destroy(&fa);
-	if (r.spawn_error == 0) {
+	// The child reports a failed exec through the pipe, which exec closes.
+	int fail[2];
+	if (pipe2(fail, O_CLOEXEC) != 0) {
+		r.spawn_error = errno;
+		return r;
+	}
+	pid_t pid = fork();
+	if (pid == 0) {
+		int in = open("/dev/null", O_RDONLY);
+		dup2(in, 0);
+		if (stdout_path == "-") {
+			close(1);
+		} else if (!stdout_path.empty()) {
+			int fd = open(stdout_path.c_str(), O_WRONLY);
+			dup2(fd, 1);
+		} else {
+			dup2(out, 1);
+		}
+		dup2(err, 2);
+		if (stack_kib != 0) {
+			struct rlimit rl = {stack_kib * 1024, stack_kib * 1024};
+			setrlimit(RLIMIT_STACK, &rl);
+		}
+		execve(bin.c_str(), argv.data(), envp.data());
+		int e = errno;
+		(void)!write(fail[1], &e, sizeof e);
+		_exit(127);
+	}
+	close(fail[1]);
+	if (pid < 0) {
+		r.spawn_error = errno;
+	} else {
+		int e;
+		if (read(fail[0], &e, sizeof e) == (ssize_t)sizeof e)
+			r.spawn_error = e;
 		int st;
 		while (waitpid(pid, &st, 0) < 0 && errno == EINTR)
 			;
-		r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+		if (r.spawn_error == 0)
+			r.status = WIFEXITED(st) ? WEXITSTATUS(st)
+			                         : 128 + WTERMSIG(st);
 	}
+	close(fail[0]);
 	r.out = slurp(out);
 	r.err = slurp(err);
 	return r;
@@ -125,6 +147,16 @@ TEST(Output, ClosedStdoutExits1)
 {
 	Result r = run({"BLASTER=A220 I5 D1"}, {}, "-");
 	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "");
+}
+
+// The value is static, not on the stack: a small stack is enough.
+TEST(Output, SmallStack)
+{
+	Result r = run({"BLASTER=A220 I5 D1 H5 P330 T6"}, {}, "", 64);
+	ASSERT_EQ(r.spawn_error, 0) << strerror(r.spawn_error);
+	EXPECT_EQ(r.out, driver + "/P220 /D1 /I5 \n");
+	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.err, "");
 }
 

@@ -20,7 +20,10 @@ int fflush(FILE *f);
 
 /* 0, or -1 once output was lost */
 extern signed char __oerr;
-static inline int ferror(FILE *) { return __oerr; }
+static inline int ferror(FILE *)
+{
+	return __oerr;
+}
 
 #ifdef __cplusplus
 }
