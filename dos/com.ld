@@ -2,6 +2,8 @@
  * A flat .COM image: loaded at offset 100h of its segment, the PSP below
  * it, the BSS and then the stack after it. All of it must lie in the one
  * 64 KiB segment; __need is its size in paragraphs, PSP included.
+ *
+ * SPDX-License-Identifier: ISC
  */
 OUTPUT_FORMAT(binary)
 ENTRY(_start)

@@ -5,6 +5,8 @@
  * offset 2Ch. The value stays where it is, so the result is a far pointer:
  * segment in the high word, offset in the low word; the string calls know
  * it. Null when the name is not there.
+ *
+ * SPDX-License-Identifier: ISC
  */
 	.code16
 	.text

@@ -11,6 +11,8 @@
  * The C++ side is built with -mregparm=3 and -fcall-used-e{bx,si,di}:
  * arguments come in eax, edx, ecx; only ebp and es (equal to ds) are kept
  * across calls, so the layer saves nothing else.
+ *
+ * SPDX-License-Identifier: ISC
  */
 	.code16
 	.section .text.start, "ax"

@@ -1,4 +1,5 @@
 /* Standard output in text mode: buffered, "\n" written as CR LF. */
+/* SPDX-License-Identifier: ISC */
 	.code16
 	.text
 

@@ -1,4 +1,5 @@
 /* The string calls; a source may be a far pointer from getenv. */
+/* SPDX-License-Identifier: ISC */
 	.code16
 	.text
 

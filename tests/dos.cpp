@@ -4,6 +4,7 @@
 // as a real command through a stand-in driver, a full disk, and blocks of
 // memory just too small and just large enough. An older CPU gets the
 // refusal.
+// SPDX-License-Identifier: ISC
 #include "table.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Runs drvline as a black box on Linux: every case of the table, with an
 // environment that holds BLASTER alone (or nothing), then the failures a
 // table cannot express.
+// SPDX-License-Identifier: ISC
 #include "table.h"
 
 #include <gtest/gtest.h>

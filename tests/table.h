@@ -1,4 +1,5 @@
 // The table of cases that both harnesses run: see cases.txt for its format.
+// SPDX-License-Identifier: ISC
 #pragma once
 
 #include <string>

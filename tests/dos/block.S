@@ -2,6 +2,8 @@
  * BLOCK: prints the size of the memory block DOS gave it, the PSP's word
  * at 02h less its own segment, in paragraphs as four hex digits and CR LF.
  * Started as DRVLINE is, it tells how much memory DRVLINE gets.
+ *
+ * SPDX-License-Identifier: ISC
  */
 	.code16
 	.section .text.start, "ax"

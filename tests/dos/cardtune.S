@@ -2,6 +2,8 @@
  * A stand-in for the sound driver: writes the command tail it was started
  * with to TAIL.TXT in the current directory. An MZ executable, header and
  * all, as the real driver is.
+ *
+ * SPDX-License-Identifier: ISC
  */
 	.code16
 	.text

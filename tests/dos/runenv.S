@@ -6,6 +6,8 @@
  * standard output acts as a file on a full disk: DOS writes nothing and
  * says so only through the count. Exits with the program's own exit
  * code, or 255 when it could not run it.
+ *
+ * SPDX-License-Identifier: ISC
  */
 	.code16
 	.section .text.start, "ax"

@@ -2,6 +2,8 @@
  * SCRDUMP: copies the 80x25 text screen (B800:0000, 4000 bytes, a
  * character and an attribute byte a cell) to SCREEN.BIN. Standard error
  * reaches only the screen, so this is how a test reads it. 8086 code.
+ *
+ * SPDX-License-Identifier: ISC
  */
 	.code16
 	.section .text.start, "ax"
