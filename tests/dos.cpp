@@ -5,32 +5,24 @@
 // memory just too small and just large enough. An older CPU gets the
 // refusal.
 // SPDX-License-Identifier: ISC
+#include "emu.h"
 #include "table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
-#include <sstream>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int timeout_s = 120; // DRVLINE_DOSBOX_TIMEOUT overrides
 // SET keeps a value in the shell's environment, which holds under 1 KiB;
 // longer values go through RUNENV, up to the longest DOSBox passes to a
 // program: measured, one byte more and it does not start it. (DOSBox-X
@@ -41,8 +33,7 @@ constexpr size_t env_max = 32676;
 const std::string typical = "A220 I5 D1 H5 P330 T6";
 const std::string typical_line = driver + "/P220 /D1 /I5 \r\n";
 
-std::string cpu;       // DOSBox-X's cputype; empty for DOSBox
-std::string runjs;     // DOSBox-X's runner
+Emulator emu;
 fs::path dir;          // the scratch folder; C: is dir/C
 unsigned need = 0;     // paragraphs DRVLINE.COM needs, from its map
 std::string run_error; // why a session failed, if one did
@@ -50,21 +41,9 @@ std::map<std::string, std::string> skipped; // case name, reason
 
 bool old_cpu()
 {
+	const std::string &cpu = emu.cpu;
 	return cpu.rfind("8086", 0) == 0 || cpu.rfind("80186", 0) == 0 ||
 	       cpu.rfind("286", 0) == 0;
-}
-
-std::string read(const fs::path &p)
-{
-	std::ifstream in(p, std::ios::binary);
-	std::ostringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
-
-void write(const fs::path &p, const std::string &s)
-{
-	std::ofstream(p, std::ios::binary) << s;
 }
 
 bool batch_safe(const std::string &s)
@@ -94,14 +73,14 @@ std::string errorlevel(const std::string &file)
 
 int errorlevel_in(const std::string &file)
 {
-	std::string s = read(dir / "C" / file);
+	std::string s = read_file(dir / "C" / file);
 	return (int)std::count(s.begin(), s.end(), '\n');
 }
 
 // The text lines on the screen that SCRDUMP saved, blank ones left out.
 std::vector<std::string> screen()
 {
-	std::string s = read(dir / "C" / "SCREEN.BIN");
+	std::string s = read_file(dir / "C" / "SCREEN.BIN");
 	std::vector<std::string> lines;
 	for (size_t row = 0; row + 160 <= s.size(); row += 160) {
 		std::string l;
@@ -114,80 +93,9 @@ std::vector<std::string> screen()
 	return lines;
 }
 
-// Runs C:\RUN.BAT in the emulator, at most timeout_s; "" when the batch
-// ran to its end, else why not.
 std::string run_session(const std::string &batch)
 {
-	fs::path c = dir / "C";
-	fs::remove(c / "DONE.TXT");
-	write(c / "RUN.BAT",
-	      "@ECHO OFF\r\n" + batch + "ECHO done>DONE.TXT\r\n");
-	std::string log = (dir / "emulator.log").string();
-	std::string conf = (dir / "dosbox.conf").string();
-	if (cpu.empty())
-		write(conf, "[cpu]\r\ncycles=max\r\n"
-		            "[mixer]\r\nnosound=true\r\n"
-		            "[speaker]\r\npcspeaker=false\r\n"
-		            "[autoexec]\r\nmount c \"" +
-		                c.string() +
-		                "\"\r\nc:\r\ncall RUN.BAT\r\nexit\r\n");
-	std::string secs = std::to_string(timeout_s);
-
-	for (int attempt = 1;; attempt++) {
-		pid_t pid = fork();
-		if (pid < 0)
-			return std::string("fork: ") + strerror(errno);
-		if (pid == 0) {
-			setpgid(0, 0);
-			setenv("HOME", dir.c_str(), 1);
-			setenv("SDL_VIDEODRIVER", "dummy", 1);
-			setenv("SDL_AUDIODRIVER", "dummy", 1);
-			int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-			              0644);
-			dup2(fd, 1);
-			dup2(fd, 2);
-			int in = open("/dev/null", O_RDONLY);
-			dup2(in, 0);
-			if (cpu.empty())
-				execlp("dosbox", "dosbox", "-conf",
-				       conf.c_str(), "-noconsole",
-				       (char *)nullptr);
-			else
-				execlp("node", "node", runjs.c_str(),
-				       cpu.c_str(), c.c_str(), secs.c_str(),
-				       (char *)nullptr);
-			_exit(127);
-		}
-		// run.js stops a hung DOS itself; this is for the emulator.
-		auto end = std::chrono::steady_clock::now() +
-		           std::chrono::seconds(timeout_s + 30);
-		int st = 0;
-		while (waitpid(pid, &st, WNOHANG) == 0) {
-			if (std::chrono::steady_clock::now() > end) {
-				kill(-pid, SIGKILL);
-				waitpid(pid, &st, 0);
-				return "the emulator did not finish within " +
-				       std::to_string(timeout_s + 30) +
-				       " s; its log is " + log;
-			}
-			std::this_thread::sleep_for(
-			    std::chrono::milliseconds(20));
-		}
-		int rc = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-		// DOSBox-X's own traps come at random: boot again, once.
-		if (!cpu.empty() && rc == 3 && attempt == 1)
-			continue;
-		if (!cpu.empty() && rc == 124)
-			return "DOS was still running after " + secs +
-			       " s: it hung; the log is " + log;
-		if (!cpu.empty() && rc != 0)
-			return "run.js exited " + std::to_string(rc) +
-			       "; its log, " + log + ":\n" + read(log);
-		if (!fs::exists(c / "DONE.TXT"))
-			return "the batch did not run to its end; the log is " +
-			       log + ":\n" + read(log);
-		return "";
-	}
+	return run_batch(emu, dir / "C", dir, batch);
 }
 
 // The whole table: each case's output goes to Cn.OUT, its errorlevel to
@@ -217,7 +125,8 @@ std::string table_batch(const std::vector<Case> &cases)
 			b += "SET BLASTER=" + c.value + "\r\nDRVLINE" + args +
 			     out;
 		} else {
-			write(dir / "C" / dos_name("C", i, ".VAL"), c.value);
+			write_file(dir / "C" / dos_name("C", i, ".VAL"),
+			           c.value);
 			b += "RUNENV " + dos_name("C", i, ".VAL") +
 			     " DRVLINE.COM" + args + out;
 		}
@@ -249,7 +158,8 @@ std::string memory_batch()
 unsigned block_in(const std::string &file)
 {
 	unsigned n = 0;
-	return sscanf(read(dir / "C" / file).c_str(), "%4x", &n) == 1 ? n : 0;
+	return sscanf(read_file(dir / "C" / file).c_str(), "%4x", &n) == 1 ? n
+	                                                                   : 0;
 }
 
 // Sets first_kib from the block that BLOCK gets with nothing taken away,
@@ -263,7 +173,7 @@ std::string place_window()
 		return e;
 	unsigned free = block_in("FREE.TXT");
 	if (free < need + 4 * 64)
-		return "BLOCK printed " + read(dir / "C" / "FREE.TXT") +
+		return "BLOCK printed " + read_file(dir / "C" / "FREE.TXT") +
 		       ": not enough memory to test with";
 	// LOADFIX keeps up to a few hundred bytes more than it is asked.
 	first_kib = (int)((free - need) / 64) - (window - 2);
@@ -285,7 +195,7 @@ public:
 		auto s = skipped.find(c_.name);
 		if (s != skipped.end())
 			GTEST_SKIP() << s->second;
-		EXPECT_EQ(read(dir / "C" / dos_name("C", i_, ".OUT")),
+		EXPECT_EQ(read_file(dir / "C" / dos_name("C", i_, ".OUT")),
 		          driver + c_.line + "\r\n");
 		EXPECT_EQ(errorlevel_in(dos_name("C", i_, ".ERL")), 0)
 		    << "errorlevel (3 stands for 3 or more)";
@@ -300,8 +210,8 @@ private:
 void printed_line_runs_the_driver()
 {
 	ASSERT_NO_FATAL_FAILURE(check_session());
-	EXPECT_EQ(read(dir / "C" / "GO.BAT"), typical_line);
-	std::string tail = read(dir / "C" / "TAIL.TXT");
+	EXPECT_EQ(read_file(dir / "C" / "GO.BAT"), typical_line);
+	std::string tail = read_file(dir / "C" / "TAIL.TXT");
 	tail.erase(0, tail.find_first_not_of(' '));
 	tail.erase(tail.find_last_not_of(' ') + 1);
 	EXPECT_EQ(tail, "/P220 /D1 /I5")
@@ -325,7 +235,8 @@ void memory_need_is_checked()
 	int fits = 0, refused = 0;
 	for (int k = 0; k < window; k++) {
 		unsigned block = block_in(dos_name("M", k, ".BLK"));
-		std::string out = read(dir / "C" / dos_name("M", k, ".OUT"));
+		std::string out =
+		    read_file(dir / "C" / dos_name("M", k, ".OUT"));
 		int level = errorlevel_in(dos_name("M", k, ".ERL"));
 		SCOPED_TRACE("LOADFIX -" + std::to_string(first_kib + k) +
 		             ": a block of " + std::to_string(block) +
@@ -359,7 +270,7 @@ std::string old_cpu_batch()
 void old_cpu_refused()
 {
 	ASSERT_NO_FATAL_FAILURE(check_session());
-	EXPECT_EQ(read(dir / "C" / "GO.BAT"), "");
+	EXPECT_EQ(read_file(dir / "C" / "GO.BAT"), "");
 	EXPECT_EQ(errorlevel_in("GO.ERL"), 3)
 	    << "errorlevel (3 stands for 3 or more)";
 	EXPECT_EQ(screen(), std::vector<std::string>{"DRVLINE needs an 80386 "
@@ -385,7 +296,7 @@ void add(const char *suite, const char *name, std::function<void()> body)
 unsigned need_from(const std::string &map)
 {
 	static const std::regex sym("0x([0-9a-f]+) +__need = ");
-	std::string s = read(map);
+	std::string s = read_file(map);
 	std::smatch m;
 	return std::regex_search(s, m, sym)
 	           ? (unsigned)std::stoul(m[1], nullptr, 16)
@@ -404,14 +315,6 @@ int usage(const char *argv0)
 	return 2;
 }
 
-// 77 skips the test; under CI=true a missing emulator fails it instead.
-int missing(const std::string &what)
-{
-	const char *ci = getenv("CI");
-	fprintf(stderr, "%s\n", what.c_str());
-	return ci != nullptr && strcmp(ci, "true") == 0 ? 1 : 77;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -421,33 +324,18 @@ int main(int argc, char **argv)
 	for (int i = 1; i < argc; i++) {
 		std::string a = argv[i];
 		if (a.rfind("--cpu=", 0) == 0)
-			cpu = a.substr(6);
+			emu.cpu = a.substr(6);
 		else if (a.rfind("--runjs=", 0) == 0)
-			runjs = a.substr(8);
+			emu.runjs = a.substr(8);
 		else
 			args.push_back(a);
 	}
-	if (args.size() != 4 || cpu.empty() != runjs.empty())
+	if (args.size() != 4 || emu.cpu.empty() != emu.runjs.empty())
 		return usage(argv[0]);
-	if (cpu.empty()) {
-		if (system("command -v dosbox >/dev/null 2>&1") != 0)
-			return missing(
-			    "DOSBox is not installed: install it (as "
-			    "root: apt-get install dosbox) to run the "
-			    "DOS tests.");
-	} else {
-		std::string dir = fs::path(runjs).parent_path().string();
-		std::string probe = "node -e 'require.resolve(\"emulators\", "
-		                    "{paths: [\"" +
-		                    dir + "\"]})' >/dev/null 2>&1";
-		if (system(probe.c_str()) != 0)
-			return missing(
-			    "Node or the npm package emulators is "
-			    "missing: install them (npm install "
-			    "--prefix " +
-			    dir +
-			    "; Node and npm from apt-get install "
-			    "nodejs npm) to run the DOSBox-X tests.");
+	std::string why = emulator_missing(emu);
+	if (!why.empty()) {
+		fprintf(stderr, "%s\n", why.c_str());
+		return under_ci() ? 1 : 77;
 	}
 	if ((need = need_from(args[1])) == 0) {
 		fprintf(stderr, "%s: no __need\n", args[1].c_str());
@@ -468,7 +356,7 @@ int main(int argc, char **argv)
 		fs::copy_file(helpers / h, c / h);
 	fs::copy_file(helpers / "CARDTUNE.EXE", c / "DRIVERS" / "CARDTUNE.EXE");
 	if (const char *t = getenv("DRVLINE_DOSBOX_TIMEOUT"))
-		timeout_s = atoi(t);
+		emu.timeout_s = atoi(t);
 
 	if (old_cpu()) {
 		run_error = run_session(old_cpu_batch());
@@ -477,7 +365,7 @@ int main(int argc, char **argv)
 		std::vector<Case> cases = load_cases(args[3]);
 		run_error = place_window();
 		if (run_error.empty()) {
-			write(c / "FULL.VAL", "A220 I5 D1");
+			write_file(c / "FULL.VAL", "A220 I5 D1");
 			run_error = run_session(
 			    table_batch(cases) +
 			    "RUNENV /F FULL.VAL DRVLINE.COM >FULL.OUT\r\n" +

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: ISC
+#include "emu.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path &p)
+{
+	std::ifstream in(p, std::ios::binary);
+	std::ostringstream s;
+	s << in.rdbuf();
+	return s.str();
+}
+
+void write_file(const fs::path &p, const std::string &s)
+{
+	std::ofstream(p, std::ios::binary) << s;
+}
+
+bool under_ci()
+{
+	const char *ci = getenv("CI");
+	return ci != nullptr && strcmp(ci, "true") == 0;
+}
+
+std::string emulator_missing(const Emulator &e)
+{
+	if (e.cpu.empty())
+		return system("command -v dosbox >/dev/null 2>&1") == 0
+		           ? ""
+		           : "DOSBox is not installed: install it (as root: "
+		             "apt-get install dosbox) to run the DOS tests.";
+	std::string dir = fs::path(e.runjs).parent_path().string();
+	std::string probe = "node -e 'require.resolve(\"emulators\", "
+	                    "{paths: [\"" +
+	                    dir + "\"]})' >/dev/null 2>&1";
+	return system(probe.c_str()) == 0
+	           ? ""
+	           : "Node or the npm package emulators is missing: install "
+	             "them (cd " +
+	                 dir +
+	                 " && npm install; Node and npm with apt-get install "
+	                 "nodejs npm) to run the DOSBox-X tests.";
+}
+
+std::string run_batch(const Emulator &e, const fs::path &c,
+                      const fs::path &work, const std::string &batch)
+{
+	fs::remove(c / "DONE.TXT");
+	write_file(c / "RUN.BAT",
+	           "@ECHO OFF\r\n" + batch + "ECHO done>DONE.TXT\r\n");
+	std::string log = (work / "emulator.log").string();
+	std::string conf = (work / "dosbox.conf").string();
+	if (e.cpu.empty())
+		write_file(conf, "[cpu]\r\ncycles=max\r\n"
+		                 "[mixer]\r\nnosound=true\r\n"
+		                 "[speaker]\r\npcspeaker=false\r\n"
+		                 "[autoexec]\r\nmount c \"" +
+		                     c.string() +
+		                     "\"\r\nc:\r\ncall RUN.BAT\r\nexit\r\n");
+	std::string secs = std::to_string(e.timeout_s);
+
+	for (int attempt = 1;; attempt++) {
+		pid_t pid = fork();
+		if (pid < 0)
+			return std::string("fork: ") + strerror(errno);
+		if (pid == 0) {
+			setpgid(0, 0);
+			setenv("HOME", work.c_str(), 1);
+			setenv("SDL_VIDEODRIVER", "dummy", 1);
+			setenv("SDL_AUDIODRIVER", "dummy", 1);
+			int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+			              0644);
+			dup2(fd, 1);
+			dup2(fd, 2);
+			int in = open("/dev/null", O_RDONLY);
+			dup2(in, 0);
+			if (e.cpu.empty())
+				execlp("dosbox", "dosbox", "-conf",
+				       conf.c_str(), "-noconsole",
+				       (char *)nullptr);
+			else
+				execlp("node", "node", e.runjs.c_str(),
+				       e.cpu.c_str(), c.c_str(), secs.c_str(),
+				       (char *)nullptr);
+			_exit(127);
+		}
+		// run.js stops a hung DOS itself; this is for the emulator.
+		auto end = std::chrono::steady_clock::now() +
+		           std::chrono::seconds(e.timeout_s + 30);
+		int st = 0;
+		while (waitpid(pid, &st, WNOHANG) == 0) {
+			if (std::chrono::steady_clock::now() > end) {
+				kill(-pid, SIGKILL);
+				waitpid(pid, &st, 0);
+				return "the emulator did not finish within " +
+				       std::to_string(e.timeout_s + 30) +
+				       " s; its log is " + log;
+			}
+			std::this_thread::sleep_for(
+			    std::chrono::milliseconds(20));
+		}
+		int rc = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+		if (!e.cpu.empty()) {
+			// DOSBox-X's own traps come at random: boot again,
+			// once.
+			if (rc == 3 && attempt == 1)
+				continue;
+			if (rc == 124)
+				return "DOS was still running after " + secs +
+				       " s: it hung; the log is " + log;
+			if (rc != 0)
+				return "run.js exited " + std::to_string(rc) +
+				       "; its log, " + log + ":\n" +
+				       read_file(log);
+		}
+		if (!fs::exists(c / "DONE.TXT"))
+			return "the batch did not run to its end; the log is " +
+			       log + ":\n" + read_file(log);
+		return "";
+	}
+}
