@@ -1,0 +1,234 @@
+// Checks the FreeDOS package as a user gets it: makes DRVLINE.ZIP with the
+// freedos target, unpacks it with Info-ZIP's unzip, then checks its layout
+// and content, runs its DRVLINE.COM in DOSBox, and rebuilds DRVLINE.COM
+// from its SOURCES.ZIP.
+// SPDX-License-Identifier: ISC
+#include "emu.h"
+#include "table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path build, work, pkg; // the build tree, scratch, the unpacked package
+std::string version, license, made; // made: why the package is missing
+
+struct Entry {
+	std::string name;
+	unsigned method;
+};
+
+unsigned le(const std::string &s, size_t at, int bytes)
+{
+	unsigned v = 0;
+	for (int i = bytes - 1; i >= 0; i--)
+		v = v << 8 | (unsigned char)s.at(at + i);
+	return v;
+}
+
+// The entries of a ZIP file, from its central directory.
+std::vector<Entry> entries(const std::string &zip)
+{
+	size_t end = zip.rfind("PK\x05\x06");
+	if (end == std::string::npos)
+		throw std::runtime_error("no end of central directory");
+	std::vector<Entry> v;
+	size_t at = le(zip, end + 16, 4);
+	for (unsigned n = le(zip, end + 10, 2); n > 0; n--) {
+		if (zip.compare(at, 4, "PK\x01\x02") != 0)
+			throw std::runtime_error("bad central directory");
+		size_t len = le(zip, at + 28, 2);
+		v.push_back({zip.substr(at + 46, len), le(zip, at + 10, 2)});
+		at += 46 + len + le(zip, at + 30, 2) + le(zip, at + 32, 2);
+	}
+	return v;
+}
+
+// Every line ends in CR LF, the last one too.
+bool crlf(const std::string &s)
+{
+	for (size_t i = 0; i < s.size(); i++) {
+		if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))
+			return false;
+		if (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))
+			return false;
+	}
+	return s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0;
+}
+
+std::string dos_lines(const std::string &s)
+{
+	std::string d;
+	for (char c : s)
+		d += c == '\n' ? std::string("\r\n") : std::string(1, c);
+	return d;
+}
+
+int sh(const std::string &cmd)
+{
+	int st = system(cmd.c_str());
+	return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// 8.3 names in upper case; the layout FreeDOS installs; deflate or store;
+// CR LF text; an LSM that parses.
+TEST(Package, LayoutAndContent)
+{
+	ASSERT_EQ(made, "");
+	std::string zip = read_file(build / "DRVLINE.ZIP");
+	std::set<std::string> files;
+	static const std::regex name83("[A-Z0-9_]{1,8}(\\.[A-Z0-9_]{1,3})?");
+	for (const Entry &e : entries(zip)) {
+		EXPECT_TRUE(e.method == 0 || e.method == 8)
+		    << e.name << ": compression method " << e.method;
+		std::string n = e.name;
+		if (n.back() == '/')
+			n.pop_back();
+		else
+			files.insert(n);
+		std::stringstream parts(n);
+		for (std::string p; std::getline(parts, p, '/');)
+			EXPECT_TRUE(std::regex_match(p, name83))
+			    << e.name << ": not an upper-case 8.3 name";
+	}
+	EXPECT_EQ(files, (std::set<std::string>{"APPINFO/DRVLINE.LSM",
+	                                        "BIN/DRVLINE.COM",
+	                                        "DOC/DRVLINE/DRVLINE.TXT",
+	                                        "DOC/DRVLINE/LICENSE.TXT",
+	                                        "SOURCE/DRVLINE/SOURCES.ZIP"}));
+
+	EXPECT_EQ(read_file(pkg / "BIN" / "DRVLINE.COM"),
+	          read_file(build / "DRVLINE.COM"));
+	EXPECT_EQ(read_file(pkg / "DOC" / "DRVLINE" / "DRVLINE.TXT"),
+	          read_file(build / "DRVLINE.TXT"));
+	EXPECT_EQ(read_file(pkg / "DOC" / "DRVLINE" / "LICENSE.TXT"),
+	          dos_lines(read_file(license)));
+	for (const char *t : {"APPINFO/DRVLINE.LSM", "DOC/DRVLINE/DRVLINE.TXT",
+	                      "DOC/DRVLINE/LICENSE.TXT"})
+		EXPECT_TRUE(crlf(read_file(pkg / t))) << t << ": not CR LF";
+
+	std::string lsm = read_file(pkg / "APPINFO" / "DRVLINE.LSM");
+	std::vector<std::string> lines;
+	for (size_t b = 0, e; (e = lsm.find("\r\n", b)) != std::string::npos;
+	     b = e + 2)
+		lines.push_back(lsm.substr(b, e - b));
+	ASSERT_GE(lines.size(), 2u);
+	EXPECT_EQ(lines.front(), "Begin3");
+	EXPECT_EQ(lines.back(), "End");
+	std::map<std::string, std::string> field;
+	static const std::regex fv("([A-Za-z-]+): +(\\S.*)");
+	for (size_t i = 1; i + 1 < lines.size(); i++) {
+		std::smatch m;
+		ASSERT_TRUE(std::regex_match(lines[i], m, fv))
+		    << "not a field: " << lines[i];
+		EXPECT_TRUE(field.emplace(m[1], m[2]).second)
+		    << "twice: " << m[1];
+	}
+	for (const char *f : {"Title", "Version", "Entered-date", "Description",
+	                      "Summary", "Keywords", "Author", "Maintained-by",
+	                      "Platforms", "Copying-policy"})
+		EXPECT_EQ(field.count(f), 1u) << "no " << f;
+	EXPECT_EQ(field["Version"], version);
+	EXPECT_TRUE(std::regex_match(field["Entered-date"],
+	                             std::regex("\\d{4}-\\d\\d-\\d\\d")))
+	    << field["Entered-date"];
+	EXPECT_EQ(field["Copying-policy"], "ISC");
+}
+
+// The unpacked tree as C:, BIN\DRVLINE.COM prints the line.
+TEST(Package, RunsInDosbox)
+{
+	ASSERT_EQ(made, "");
+	Emulator dosbox;
+	std::string why = emulator_missing(dosbox);
+	if (!why.empty()) {
+		if (under_ci())
+			FAIL() << why;
+		GTEST_SKIP() << why;
+	}
+	fs::path c = work / "C";
+	fs::copy(pkg, c, fs::copy_options::recursive);
+	ASSERT_EQ(run_batch(dosbox, c, work,
+	                    "SET BLASTER=A220 I5 D1 H5 P330 T6\r\n"
+	                    "BIN\\DRVLINE.COM >GO.BAT\r\n"),
+	          "");
+	EXPECT_EQ(read_file(c / "GO.BAT"), driver + "/P220 /D1 /I5 \r\n");
+}
+
+// The README's build command, run in the unpacked SOURCES.ZIP, makes the
+// same DRVLINE.COM, byte for byte.
+TEST(Package, SourcesRebuildIt)
+{
+	ASSERT_EQ(made, "");
+	fs::path src = work / "src";
+	std::string zip = pkg / "SOURCE" / "DRVLINE" / "SOURCES.ZIP";
+	for (const Entry &e : entries(read_file(zip)))
+		EXPECT_TRUE(e.name.rfind("build", 0) != 0 &&
+		            e.name.find("node_modules") == std::string::npos)
+		    << e.name << ": not a source";
+	ASSERT_EQ(sh("unzip -q " + zip + " -d " + src.string()), 0);
+	std::string log = (work / "rebuild.log").string();
+	ASSERT_EQ(sh("cd " + src.string() +
+	             " && { cmake -S . -B build && cmake --build build; } >" +
+	             log + " 2>&1"),
+	          0)
+	    << "the build failed; see " << log;
+	std::string com = read_file(src / "build" / "DRVLINE.COM");
+	EXPECT_FALSE(com.empty());
+	EXPECT_TRUE(com == read_file(pkg / "BIN" / "DRVLINE.COM"))
+	    << "the rebuilt DRVLINE.COM differs from the packaged one";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	testing::InitGoogleTest(&argc, argv);
+	if (argc != 4) {
+		fprintf(stderr, "usage: %s BUILD-DIR LICENSE VERSION\n",
+		        argv[0]);
+		return 2;
+	}
+	build = argv[1];
+	license = argv[2];
+	version = argv[3];
+	if (sh("command -v zip >/dev/null && command -v unzip >/dev/null") !=
+	    0) {
+		fprintf(stderr, "Info-ZIP's zip and unzip are missing: install "
+		                "them (as root: apt-get install zip unzip) to "
+		                "test the FreeDOS package.\n");
+		return under_ci() ? 1 : 77;
+	}
+	std::string tmpl = fs::temp_directory_path() / "drvline-pkg.XXXXXX";
+	if (mkdtemp(tmpl.data()) == nullptr) {
+		perror("mkdtemp");
+		return 1;
+	}
+	work = tmpl;
+	pkg = work / "pkg";
+	std::string log = (work / "freedos.log").string();
+	if (sh("cmake --build " + build.string() + " --target freedos >" + log +
+	       " 2>&1") != 0)
+		made = "the freedos target failed:\n" + read_file(log);
+	else if (sh("unzip -q " + (build / "DRVLINE.ZIP").string() + " -d " +
+	            pkg.string()) != 0)
+		made = "unzip could not unpack DRVLINE.ZIP";
+	int rc = RUN_ALL_TESTS();
+	if (rc == 0 && getenv("DRVLINE_KEEP") == nullptr)
+		fs::remove_all(work);
+	else
+		fprintf(stderr, "The test's folder is kept: %s\n",
+		        work.c_str());
+	return rc;
+}
