@@ -17,7 +17,7 @@ SECTIONS
 	__bss_start = .;
 	.bss (NOLOAD) : { *(.bss .bss.*) *(COMMON) }
 	__bss_end = .;
-	__bss_size = __bss_end - __bss_start;
+	__bss_words = (__bss_end - __bss_start + 1) / 2;
 	__stack_top = ALIGN(__bss_end, 4) + STACK;
 	__need = (__stack_top + 15) / 16;
 	/DISCARD/ : { *(.eh_frame*) *(.note*) *(.comment) }

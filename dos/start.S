@@ -39,9 +39,9 @@ _start:
 
 	movl	$__stack_top, %esp
 	movw	$__bss_start, %di
-	movw	$__bss_size, %cx
+	movw	$__bss_words, %cx
 	xorw	%ax, %ax
-	rep stosb
+	rep stosw
 	pushw	%ax			/* main returns with retl: a 32-bit */
 	call	main			/* return address, its high half 0 */
 	/* fall through */

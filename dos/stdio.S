@@ -6,7 +6,7 @@
 /* int printf(const char *fmt, ...), with %s and %% */
 	.globl	printf
 printf:
-	xorw	%bx, %bx		/* characters written */
+	xorl	%ebx, %ebx		/* characters written */
 	movw	%sp, %di
 	movw	4(%di), %si		/* fmt */
 	addw	$8, %di			/* the first argument */
@@ -26,7 +26,7 @@ printf:
 	jz	3f
 	call	putch
 	jmp	1b
-3:	movzwl	%bx, %eax
+3:	xchgl	%ebx, %eax
 	retl
 
 /* Put the string at si. */
