@@ -32,10 +32,11 @@ _start:
 	jz	old
 	js	old
 	/* The block ends at the segment in PSP:02h; we need __need paragraphs. */
-	movw	%cs, %ax
-	addw	$__need, %ax
-	cmpw	0x2, %ax
-	ja	nomem
+	movw	0x2, %ax
+	movw	%cs, %bx
+	subw	%bx, %ax
+	cmpw	$__need, %ax
+	jb	nomem
 
 	movl	$__stack_top, %esp
 	movw	$__bss_start, %di
