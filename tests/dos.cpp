@@ -342,12 +342,8 @@ int main(int argc, char **argv)
 		return 2;
 	}
 
-	std::string tmpl = fs::temp_directory_path() / "drvline-dos.XXXXXX";
-	if (mkdtemp(tmpl.data()) == nullptr) {
-		perror("mkdtemp");
+	if ((dir = scratch("drvline-dos")).empty())
 		return 1;
-	}
-	dir = tmpl;
 	fs::path c = dir / "C";
 	fs::path helpers = args[2];
 	fs::create_directories(c / "DRIVERS");
@@ -385,11 +381,5 @@ int main(int argc, char **argv)
 		add("Dos", "FullDiskExits1", full_disk_exits_1);
 		add("Dos", "MemoryNeedIsChecked", memory_need_is_checked);
 	}
-	int rc = RUN_ALL_TESTS();
-	if (rc == 0 && getenv("DRVLINE_KEEP") == nullptr)
-		fs::remove_all(dir);
-	else
-		fprintf(stderr, "The emulator's folder is kept: %s\n",
-		        dir.c_str());
-	return rc;
+	return tidy(RUN_ALL_TESTS(), dir);
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -32,6 +33,25 @@ bool under_ci()
 {
 	const char *ci = getenv("CI");
 	return ci != nullptr && strcmp(ci, "true") == 0;
+}
+
+fs::path scratch(const std::string &stem)
+{
+	std::string t = fs::temp_directory_path() / (stem + ".XXXXXX");
+	if (mkdtemp(t.data()) == nullptr) {
+		perror("mkdtemp");
+		return {};
+	}
+	return t;
+}
+
+int tidy(int rc, const fs::path &dir)
+{
+	if (rc == 0 && getenv("DRVLINE_KEEP") == nullptr)
+		fs::remove_all(dir);
+	else
+		fprintf(stderr, "The tests' folder is kept: %s\n", dir.c_str());
+	return rc;
 }
 
 std::string emulator_missing(const Emulator &e)

@@ -26,3 +26,11 @@ void write_file(const std::filesystem::path &p, const std::string &s);
 
 // CI=true: a missing emulator fails the tests instead of skipping them.
 bool under_ci();
+
+// A new scratch folder in the system's temporary one, named from stem; it
+// is left empty when none can be made.
+std::filesystem::path scratch(const std::string &stem);
+
+// Removes the scratch folder after tests that passed (unless DRVLINE_KEEP
+// is set), or says where it is kept; returns rc.
+int tidy(int rc, const std::filesystem::path &dir);

@@ -210,12 +210,8 @@ int main(int argc, char **argv)
 		                "test the FreeDOS package.\n");
 		return under_ci() ? 1 : 77;
 	}
-	std::string tmpl = fs::temp_directory_path() / "drvline-pkg.XXXXXX";
-	if (mkdtemp(tmpl.data()) == nullptr) {
-		perror("mkdtemp");
+	if ((work = scratch("drvline-pkg")).empty())
 		return 1;
-	}
-	work = tmpl;
 	pkg = work / "pkg";
 	std::string log = (work / "freedos.log").string();
 	if (sh("cmake --build " + build.string() + " --target freedos >" + log +
@@ -224,11 +220,5 @@ int main(int argc, char **argv)
 	else if (sh("unzip -q " + (build / "DRVLINE.ZIP").string() + " -d " +
 	            pkg.string()) != 0)
 		made = "unzip could not unpack DRVLINE.ZIP";
-	int rc = RUN_ALL_TESTS();
-	if (rc == 0 && getenv("DRVLINE_KEEP") == nullptr)
-		fs::remove_all(work);
-	else
-		fprintf(stderr, "The test's folder is kept: %s\n",
-		        work.c_str());
-	return rc;
+	return tidy(RUN_ALL_TESTS(), work);
 }
