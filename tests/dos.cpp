@@ -17,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <regex>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
