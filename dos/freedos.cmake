@@ -2,14 +2,17 @@
 # directory, 8.3 names in upper case, deflated by Info-ZIP's zip as FreeDOS
 # asks, with the sources that rebuild it. Run by the freedos target with
 # SRC, STAGE, COM, TXT, LSM, LICENSE, DATE and OUT set. Every file is dated
-# DATE, so the same tree makes the same bytes.
+# DATE and has mode 644 (755 where git says executable), folders 755, so
+# the same commit makes the same bytes from any checkout.
 # SPDX-License-Identifier: ISC
 
-find_program(zip zip)
-if(NOT zip)
-	message(FATAL_ERROR "the FreeDOS package needs Info-ZIP's zip "
-		"(Debian: apt-get install zip)")
-endif()
+foreach(tool git zip)
+	find_program(${tool} ${tool})
+	if(NOT ${tool})
+		message(FATAL_ERROR "the FreeDOS package needs ${tool}, which is "
+			"not installed (Debian: apt-get install ${tool})")
+	endif()
+endforeach()
 macro(run)
 	execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc)
 	if(NOT rc EQUAL 0)
@@ -17,8 +20,9 @@ macro(run)
 	endif()
 endmacro()
 
-# The sources as git archive would give them: the files git tracks.
-execute_process(COMMAND git ls-files WORKING_DIRECTORY ${SRC}
+# The sources as git archive would give them: the files git tracks, each
+# with its mode, 100644 or 100755.
+execute_process(COMMAND ${git} ls-files -s WORKING_DIRECTORY ${SRC}
 	OUTPUT_VARIABLE tracked RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
 	message(FATAL_ERROR "SOURCES.ZIP is made from git's list of files: "
@@ -26,12 +30,23 @@ if(NOT rc EQUAL 0)
 endif()
 string(REPLACE "\n" ";" tracked "${tracked}")
 
+set(plain OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+set(exec ${plain} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
 file(REMOVE_RECURSE ${STAGE})
 set(sources)
-foreach(f ${tracked})
-	if(EXISTS ${SRC}/${f}) # not deleted since
+foreach(line ${tracked})
+	string(REGEX MATCH "^100([0-7][0-7][0-7]) [0-9a-f]+ [0-9]+\t(.*)$" m
+		"${line}")
+	set(f "${CMAKE_MATCH_2}")
+	if(m AND EXISTS ${SRC}/${f}) # a file, not deleted since
 		get_filename_component(d ${f} DIRECTORY)
-		file(COPY ${SRC}/${f} DESTINATION ${STAGE}/src/${d})
+		file(MAKE_DIRECTORY ${STAGE}/src/${d})
+		file(COPY_FILE ${SRC}/${f} ${STAGE}/src/${f})
+		if(CMAKE_MATCH_1 STREQUAL "755")
+			file(CHMOD ${STAGE}/src/${f} PERMISSIONS ${exec})
+		else()
+			file(CHMOD ${STAGE}/src/${f} PERMISSIONS ${plain})
+		endif()
 		list(APPEND sources ${f})
 	endif()
 endforeach()
@@ -43,11 +58,21 @@ file(COPY_FILE ${COM} ${tree}/BIN/DRVLINE.COM)
 file(COPY_FILE ${TXT} ${tree}/DOC/DRVLINE/DRVLINE.TXT)
 file(COPY_FILE ${LICENSE} ${tree}/DOC/DRVLINE/LICENSE.TXT)
 
-# Entries in a fixed order, each file and folder dated DATE.
+# Entries in a fixed order, each file and folder dated DATE, with fixed
+# modes.
 set(date "${DATE} 00:00:00")
+file(GLOB_RECURSE dirs LIST_DIRECTORIES true ${STAGE}/*)
+foreach(d ${dirs})
+	if(IS_DIRECTORY ${d})
+		file(CHMOD ${d} PERMISSIONS ${exec})
+	endif()
+endforeach()
 run(find ${STAGE}/src -exec touch -h -d ${date} {} +)
 run(${CMAKE_COMMAND} -E chdir ${STAGE}/src
 	${zip} -q -X -9 ${tree}/SOURCE/DRVLINE/SOURCES.ZIP ${sources})
+file(CHMOD ${tree}/APPINFO/DRVLINE.LSM ${tree}/BIN/DRVLINE.COM
+	${tree}/DOC/DRVLINE/DRVLINE.TXT ${tree}/DOC/DRVLINE/LICENSE.TXT
+	${tree}/SOURCE/DRVLINE/SOURCES.ZIP PERMISSIONS ${plain})
 run(find ${tree} -exec touch -h -d ${date} {} +)
 file(REMOVE ${OUT})
 run(${CMAKE_COMMAND} -E chdir ${tree} ${zip} -q -X -9 -k ${OUT}

@@ -29,8 +29,7 @@ _start:
 	pushfw
 	popw	%ax
 	andb	$0xf0, %ah
-	jz	old
-	js	old
+	jle	old			/* all clear (ZF) or bit 15 (SF) */
 	/* The block ends at the segment in PSP:02h; we need __need paragraphs. */
 	movw	0x2, %ax
 	movw	%cs, %bx
@@ -38,18 +37,16 @@ _start:
 	cmpw	$__need, %ax
 	jb	nomem
 
-	movl	$__stack_top, %esp
-	movw	$__bss_start, %di
+	movw	$__bss_start, %di	/* the stack is the BSS's end */
 	movw	$__bss_words, %cx
 	xorw	%ax, %ax
 	rep stosw
+	movzwl	%di, %esp
 	pushw	%ax			/* main returns with retl: a 32-bit */
 	call	main			/* return address, its high half 0 */
-	/* fall through */
-
-/* void exit(int status): flush standard output, end with the status */
-	.globl	exit
-exit:
+	/* The one way main fails for want of memory: a value too long. */
+	cmpb	$2, %al
+	je	nomem
 	call	__flush
 	movb	$0x4c, %ah
 	int	$0x21

@@ -1,9 +1,10 @@
 // Runs DRVLINE.COM as a black box on DOS, in DOSBox or in DOSBox-X on a
 // chosen CPU. A 386 or later gets the cases of the table, all in one
-// session started from a generated batch file, then the printed line used
-// as a real command through a stand-in driver, a full disk, and blocks of
-// memory just too small and just large enough. An older CPU gets the
-// refusal.
+// session started from a generated batch file, with the screen checked
+// after them; then a full disk, a value too long to hold (in DOSBox-X,
+// which can pass one), blocks of memory just too small and just large
+// enough, and the printed line used as a real command through a stand-in
+// driver. An older CPU gets the refusal.
 // SPDX-License-Identifier: ISC
 #include "emu.h"
 #include "table.h"
@@ -23,16 +24,18 @@ namespace fs = std::filesystem;
 namespace {
 
 // SET keeps a value in the shell's environment, which holds under 1 KiB;
-// longer values go through RUNENV, up to the longest DOSBox passes to a
-// program: measured, one byte more and it does not start it. (DOSBox-X
-// takes more.)
+// other environments go through RUNENV, up to the longest DOSBox passes to
+// a program: measured, one byte more and it does not start it. DOSBox-X
+// takes as much as RUNENV gives.
 constexpr size_t set_max = 500;
-constexpr size_t env_max = 32676;
+constexpr size_t dosbox_env_max = 32685; // the strings and their NULs
+constexpr size_t runenv_max = 0x9000 - 2;
 
 const std::string typical = "A220 I5 D1 H5 P330 T6";
 const std::string typical_line = driver + "/P220 /D1 /I5 \r\n";
 
 Emulator emu;
+fs::path helpers;      // RUNENV.COM and the other helpers
 fs::path dir;          // the scratch folder; C: is dir/C
 unsigned need = 0;     // paragraphs DRVLINE.COM needs, from its map
 std::string run_error; // why a session failed, if one did
@@ -43,6 +46,20 @@ bool old_cpu()
 	const std::string &cpu = emu.cpu;
 	return cpu.rfind("8086", 0) == 0 || cpu.rfind("80186", 0) == 0 ||
 	       cpu.rfind("286", 0) == 0;
+}
+
+size_t env_max()
+{
+	return emu.cpu.empty() ? dosbox_env_max : runenv_max;
+}
+
+// An environment as RUNENV reads it: each string with its NUL.
+std::string env_block(const std::vector<std::string> &env)
+{
+	std::string b;
+	for (const std::string &e : env)
+		b += e + '\0';
+	return b;
 }
 
 bool batch_safe(const std::string &s)
@@ -76,10 +93,16 @@ int errorlevel_in(const std::string &file)
 	return (int)std::count(s.begin(), s.end(), '\n');
 }
 
-// The text lines on the screen that SCRDUMP saved, blank ones left out.
-std::vector<std::string> screen()
+// Batch lines that copy the screen to the file, and clear it.
+std::string screen_to(const std::string &file)
 {
-	std::string s = read_file(dir / "C" / "SCREEN.BIN");
+	return "SCRDUMP\r\nREN SCREEN.BIN " + file + "\r\nCLS\r\n";
+}
+
+// The text lines on the screen that SCRDUMP saved, blank ones left out.
+std::vector<std::string> screen(const std::string &file = "SCREEN.BIN")
+{
+	std::string s = read_file(dir / "C" / file);
 	std::vector<std::string> lines;
 	for (size_t row = 0; row + 160 <= s.size(); row += 160) {
 		std::string l;
@@ -98,18 +121,22 @@ std::string run_session(const std::string &batch)
 }
 
 // The whole table: each case's output goes to Cn.OUT, its errorlevel to
-// Cn.ERL.
+// Cn.ERL. The screen is clear before and copied to TABLE.SCR after.
 std::string table_batch(const std::vector<Case> &cases)
 {
-	std::string b;
+	const std::string blaster = "BLASTER=";
+	std::string b = "CLS\r\n";
 	for (size_t i = 0; i < cases.size(); i++) {
 		const Case &c = cases[i];
 		std::string args;
 		for (const std::string &a : c.args)
 			args += " " + a;
-		if (c.value.size() > env_max) {
-			skipped[c.name] =
-			    "longer than DOSBox passes to a program";
+		std::string env = env_block(c.env);
+		if (env.size() > env_max()) {
+			skipped[c.name] = "longer than " +
+			                  std::string(emu.cpu.empty() ? "DOSBox"
+			                                              : "RUNENV") +
+			                  " passes to a program";
 			continue;
 		}
 		if (!batch_safe(args) || args.size() > 100) {
@@ -117,21 +144,23 @@ std::string table_batch(const std::vector<Case> &cases)
 			continue;
 		}
 		std::string out = " >" + dos_name("C", i, ".OUT") + "\r\n";
-		if (!c.set) {
+		std::string value = c.env.size() == 1 && c.env[0].rfind(blaster, 0) == 0
+		                        ? c.env[0].substr(blaster.size())
+		                        : "";
+		if (c.env.empty()) {
 			b += "SET BLASTER=\r\nDRVLINE" + args + out;
-		} else if (!c.value.empty() && batch_safe(c.value) &&
-		           c.value.size() <= set_max) {
-			b += "SET BLASTER=" + c.value + "\r\nDRVLINE" + args +
+		} else if (!value.empty() && batch_safe(value) &&
+		           value.size() <= set_max) {
+			b += "SET BLASTER=" + value + "\r\nDRVLINE" + args +
 			     out;
 		} else {
-			write_file(dir / "C" / dos_name("C", i, ".VAL"),
-			           c.value);
-			b += "RUNENV " + dos_name("C", i, ".VAL") +
+			write_file(dir / "C" / dos_name("C", i, ".ENV"), env);
+			b += "RUNENV " + dos_name("C", i, ".ENV") +
 			     " DRVLINE.COM" + args + out;
 		}
 		b += errorlevel(dos_name("C", i, ".ERL"));
 	}
-	return b;
+	return b + screen_to("TABLE.SCR");
 }
 
 // Memory: LOADFIX -N keeps N KiB until LOADFIX -F frees them. (Started as
@@ -143,14 +172,14 @@ int first_kib = 0; // the window's smallest N
 
 std::string memory_batch()
 {
-	std::string b = "SET BLASTER=" + typical + "\r\nCLS\r\n";
+	std::string b = "SET BLASTER=" + typical + "\r\n";
 	for (int k = 0; k < window; k++)
 		b += "LOADFIX -" + std::to_string(first_kib + k) +
 		     " >NUL\r\nBLOCK >" + dos_name("M", k, ".BLK") +
 		     "\r\nDRVLINE >" + dos_name("M", k, ".OUT") + "\r\n" +
 		     errorlevel(dos_name("M", k, ".ERL")) +
 		     "LOADFIX -F >NUL\r\n";
-	return b + "SCRDUMP\r\n";
+	return b + screen_to("MEMORY.SCR");
 }
 
 // The paragraphs BLOCK printed into the file, or 0.
@@ -183,6 +212,36 @@ void check_session()
 {
 	if (!run_error.empty())
 		FAIL() << run_error;
+}
+
+// Nothing but the batch's own lines reaches the screen while the table
+// runs: with ECHO OFF, nothing at all. A stray write to standard error or
+// to the BIOS would show there.
+void table_writes_nothing_else()
+{
+	ASSERT_NO_FATAL_FAILURE(check_session());
+	EXPECT_EQ(screen("TABLE.SCR"), std::vector<std::string>{});
+}
+
+// A value too long for DRVLINE.COM to hold is refused aloud, as memory
+// too small is: the message on the screen, errorlevel 2, no line. Only
+// DOSBox-X passes such a value.
+const std::string too_long = std::string(32757, 'x') + " A220 I5 D1";
+
+std::string too_long_batch()
+{
+	write_file(dir / "C" / "LONG.ENV", env_block({"BLASTER=" + too_long}));
+	return "RUNENV LONG.ENV DRVLINE.COM >LONG.OUT\r\n" +
+	       errorlevel("LONG.ERL") + screen_to("LONG.SCR");
+}
+
+void too_long_refused()
+{
+	ASSERT_NO_FATAL_FAILURE(check_session());
+	EXPECT_EQ(read_file(dir / "C" / "LONG.OUT"), "");
+	EXPECT_EQ(errorlevel_in("LONG.ERL"), 2);
+	EXPECT_EQ(screen("LONG.SCR"),
+	          std::vector<std::string>{"Not enough memory"});
 }
 
 class TableCase : public testing::Test {
@@ -254,8 +313,8 @@ void memory_need_is_checked()
 	}
 	EXPECT_GT(fits, 0) << "no block of the window was large enough";
 	EXPECT_GT(refused, 0) << "no block of the window was too small";
-	EXPECT_EQ(screen(), std::vector<std::string>((size_t)refused,
-	                                             "Not enough memory"));
+	EXPECT_EQ(screen("MEMORY.SCR"),
+	          std::vector<std::string>((size_t)refused, "Not enough memory"));
 }
 
 // A CPU older than the 386: the message on the screen, errorlevel 3,
@@ -305,11 +364,13 @@ unsigned need_from(const std::string &map)
 int usage(const char *argv0)
 {
 	fprintf(stderr,
-	        "usage: %s [--cpu=CPUTYPE --runjs=run.js] DRVLINE.COM "
-	        "DRVLINE.map HELPERS cases.txt\n"
+	        "usage: %s [--cpu=CPUTYPE --runjs=run.js --npm=NODE_MODULES] "
+	        "[--timeout=S] --helpers=DIR DRVLINE.COM DRVLINE.map "
+	        "cases.txt\n"
 	        "  without --cpu, DOSBox runs the tests; with it, DOSBox-X "
-	        "on that CPU.\n  HELPERS holds RUNENV.COM, CARDTUNE.EXE, "
-	        "BLOCK.COM and SCRDUMP.COM.\n",
+	        "on that CPU.\n  DIR holds RUNENV.COM, CARDTUNE.EXE, "
+	        "BLOCK.COM and SCRDUMP.COM; a session that runs S seconds "
+	        "(default 60) has hung.\n",
 	        argv0);
 	return 2;
 }
@@ -322,14 +383,13 @@ int main(int argc, char **argv)
 	std::vector<std::string> args;
 	for (int i = 1; i < argc; i++) {
 		std::string a = argv[i];
-		if (a.rfind("--cpu=", 0) == 0)
-			emu.cpu = a.substr(6);
-		else if (a.rfind("--runjs=", 0) == 0)
-			emu.runjs = a.substr(8);
-		else
+		if (a.rfind("--helpers=", 0) == 0)
+			helpers = a.substr(10);
+		else if (!emulator_option(emu, a))
 			args.push_back(a);
 	}
-	if (args.size() != 4 || emu.cpu.empty() != emu.runjs.empty())
+	if (args.size() != 3 || helpers.empty() ||
+	    emu.cpu.empty() != emu.runjs.empty())
 		return usage(argv[0]);
 	std::string why = emulator_missing(emu);
 	if (!why.empty()) {
@@ -344,41 +404,45 @@ int main(int argc, char **argv)
 	if ((dir = scratch("drvline-dos")).empty())
 		return 1;
 	fs::path c = dir / "C";
-	fs::path helpers = args[2];
 	fs::create_directories(c / "DRIVERS");
 	fs::copy_file(args[0], c / "DRVLINE.COM");
 	for (const char *h : {"RUNENV.COM", "BLOCK.COM", "SCRDUMP.COM"})
 		fs::copy_file(helpers / h, c / h);
 	fs::copy_file(helpers / "CARDTUNE.EXE", c / "DRIVERS" / "CARDTUNE.EXE");
-	if (const char *t = getenv("DRVLINE_DOSBOX_TIMEOUT"))
-		emu.timeout_s = atoi(t);
 
 	if (old_cpu()) {
 		run_error = run_session(old_cpu_batch());
 		add("OldCpu", "Refused", old_cpu_refused);
 	} else {
-		std::vector<Case> cases = load_cases(args[3]);
+		std::vector<Case> cases = load_cases(args[2]);
+		bool long_env = env_block({"BLASTER=" + too_long}).size() <=
+		                env_max();
 		run_error = place_window();
 		if (run_error.empty()) {
-			write_file(c / "FULL.VAL", "A220 I5 D1");
+			write_file(c / "FULL.ENV",
+			           env_block({"BLASTER=A220 I5 D1"}));
 			run_error = run_session(
 			    table_batch(cases) +
-			    "RUNENV /F FULL.VAL DRVLINE.COM >FULL.OUT\r\n" +
-			    errorlevel("FULL.ERL") + memory_batch() +
-			    "SET BLASTER=" + typical +
+			    "RUNENV /F FULL.ENV DRVLINE.COM >FULL.OUT\r\n" +
+			    errorlevel("FULL.ERL") +
+			    (long_env ? too_long_batch() : "") +
+			    memory_batch() + "SET BLASTER=" + typical +
 			    "\r\nDRVLINE >GO.BAT\r\nCALL GO.BAT\r\n");
 		}
 		for (size_t i = 0; i < cases.size(); i++)
 			testing::RegisterTest(
 			    "Table", cases[i].name.c_str(), nullptr, nullptr,
-			    args[3].c_str(), cases[i].lineno,
+			    args[2].c_str(), cases[i].lineno,
 			    [c = cases[i], i]() -> testing::Test * {
 				    return new TableCase(c, i);
 			    });
+		add("Dos", "TableWritesNothingElse", table_writes_nothing_else);
+		add("Dos", "FullDiskExits1", full_disk_exits_1);
+		if (long_env)
+			add("Dos", "TooLongValueRefused", too_long_refused);
+		add("Dos", "MemoryNeedIsChecked", memory_need_is_checked);
 		add("Dos", "PrintedLineRunsTheDriver",
 		    printed_line_runs_the_driver);
-		add("Dos", "FullDiskExits1", full_disk_exits_1);
-		add("Dos", "MemoryNeedIsChecked", memory_need_is_checked);
 	}
 	return tidy(RUN_ALL_TESTS(), dir);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: ISC
 #include "emu.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -27,6 +28,34 @@ std::string read_file(const fs::path &p)
 void write_file(const fs::path &p, const std::string &s)
 {
 	std::ofstream(p, std::ios::binary) << s;
+}
+
+int run_program(const std::vector<std::string> &argv, const fs::path &log,
+                const fs::path &cwd)
+{
+	std::vector<char *> v;
+	for (const std::string &a : argv)
+		v.push_back(const_cast<char *>(a.c_str()));
+	v.push_back(nullptr);
+	pid_t pid = fork();
+	if (pid < 0)
+		return -1;
+	if (pid == 0) {
+		int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		int in = open("/dev/null", O_RDONLY);
+		if (fd < 0 || in < 0 || (!cwd.empty() && chdir(cwd.c_str()) != 0))
+			_exit(127);
+		dup2(in, 0);
+		dup2(fd, 1);
+		dup2(fd, 2);
+		execvp(v[0], v.data());
+		_exit(127);
+	}
+	int st;
+	while (waitpid(pid, &st, 0) < 0)
+		if (errno != EINTR)
+			return -1;
+	return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
 bool under_ci()
@@ -61,17 +90,30 @@ std::string emulator_missing(const Emulator &e)
 		           ? ""
 		           : "DOSBox is not installed: install it (as root: "
 		             "apt-get install dosbox) to run the DOS tests.";
-	std::string dir = fs::path(e.runjs).parent_path().string();
-	std::string probe = "node -e 'require.resolve(\"emulators\", "
-	                    "{paths: [\"" +
-	                    dir + "\"]})' >/dev/null 2>&1";
-	return system(probe.c_str()) == 0
-	           ? ""
-	           : "Node or the npm package emulators is missing: install "
-	             "them (cd " +
-	                 dir +
-	                 " && npm install; Node and npm with apt-get install "
-	                 "nodejs npm) to run the DOSBox-X tests.";
+	if (system("command -v node >/dev/null 2>&1") == 0 &&
+	    fs::exists(fs::path(e.npm) / "emulators" / "package.json"))
+		return "";
+	return "Node or the npm package emulators is missing from " + e.npm +
+	       ": tests/run installs them, with Node and npm from Debian "
+	       "when run as root.";
+}
+
+bool emulator_option(Emulator &e, const std::string &arg)
+{
+	for (auto [prefix, field] :
+	     {std::pair{"--cpu=", &e.cpu}, {"--runjs=", &e.runjs},
+	      {"--npm=", &e.npm}}) {
+		std::string p = prefix;
+		if (arg.rfind(p, 0) == 0) {
+			*field = arg.substr(p.size());
+			return true;
+		}
+	}
+	if (arg.rfind("--timeout=", 0) == 0) {
+		e.timeout_s = std::max(1, atoi(arg.c_str() + 10));
+		return true;
+	}
+	return false;
 }
 
 std::string run_batch(const Emulator &e, const fs::path &c,
@@ -100,6 +142,7 @@ std::string run_batch(const Emulator &e, const fs::path &c,
 			setenv("HOME", work.c_str(), 1);
 			setenv("SDL_VIDEODRIVER", "dummy", 1);
 			setenv("SDL_AUDIODRIVER", "dummy", 1);
+			setenv("NODE_PATH", e.npm.c_str(), 1);
 			int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
 			              0644);
 			dup2(fd, 1);

@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct Emulator {
-	std::string cpu;     // DOSBox-X's cputype; empty for DOSBox
-	std::string runjs;   // DOSBox-X's runner
-	int timeout_s = 120; // DRVLINE_DOSBOX_TIMEOUT overrides
+	std::string cpu;    // DOSBox-X's cputype; empty for DOSBox
+	std::string runjs;  // DOSBox-X's runner
+	std::string npm;    // the node_modules folder that holds emulators
+	int timeout_s = 60; // a session still running then has hung
 };
 
 // Why the emulator cannot run here, and how to install it; "" if it can.
@@ -21,11 +23,22 @@ std::string run_batch(const Emulator &e, const std::filesystem::path &c,
                       const std::filesystem::path &work,
                       const std::string &batch);
 
+// Runs argv[0] (found on PATH) with argv, no shell between, in the folder
+// cwd if one is given, standard input /dev/null and both outputs into the
+// file log; its exit status, or -1.
+int run_program(const std::vector<std::string> &argv,
+                const std::filesystem::path &log,
+                const std::filesystem::path &cwd = {});
+
 std::string read_file(const std::filesystem::path &p);
 void write_file(const std::filesystem::path &p, const std::string &s);
 
 // CI=true: a missing emulator fails the tests instead of skipping them.
 bool under_ci();
+
+// Takes --timeout=S, and with a prefix of "--cpu=", "--runjs=" or "--npm="
+// sets that field of e; false when arg is none of these.
+bool emulator_option(Emulator &e, const std::string &arg);
 
 // A new scratch folder in the system's temporary one, named from stem; it
 // is left empty when none can be made.

@@ -1,6 +1,9 @@
-// Runs drvline as a black box on Linux: every case of the table, with an
-// environment that holds BLASTER alone (or nothing), then the failures a
-// table cannot express.
+// Runs drvline as a black box on Linux: every case of the table, with the
+// environment it gives, then what a table cannot express: lost output, a
+// small stack, and values longer than this kernel passes, handed over by
+// getenv-file. With --via=PROGRAM, each run is PROGRAM drvline (qemu-user
+// for another machine's drvline); the stack and getenv-file tests are then
+// skipped, since they would reach PROGRAM, not drvline.
 // SPDX-License-Identifier: ISC
 #include "table.h"
 
@@ -16,7 +19,7 @@
 
 namespace {
 
-std::string bin;
+std::string bin, via, getenv_file;
 
 struct Result {
 	int spawn_error = 0;
@@ -56,7 +59,10 @@ Result run(const std::vector<std::string> &env,
 {
 	Result r;
 	int out = scratch(), err = scratch();
-	std::vector<char *> argv{const_cast<char *>(bin.c_str())};
+	std::vector<char *> argv;
+	if (!via.empty())
+		argv.push_back(const_cast<char *>(via.c_str()));
+	argv.push_back(const_cast<char *>(bin.c_str()));
 	for (const std::string &a : args)
 		argv.push_back(const_cast<char *>(a.c_str()));
 	argv.push_back(nullptr);
@@ -88,7 +94,7 @@ Result run(const std::vector<std::string> &env,
 			struct rlimit rl = {stack_kib * 1024, stack_kib * 1024};
 			setrlimit(RLIMIT_STACK, &rl);
 		}
-		execve(bin.c_str(), argv.data(), envp.data());
+		execvpe(argv[0], argv.data(), envp.data());
 		int e = errno;
 		(void)!write(fail[1], &e, sizeof e);
 		_exit(127);
@@ -113,19 +119,12 @@ Result run(const std::vector<std::string> &env,
 	return r;
 }
 
-std::vector<std::string> blaster(const Case &c)
-{
-	if (!c.set)
-		return {};
-	return {"BLASTER=" + c.value};
-}
-
 class TableCase : public testing::Test {
 public:
 	explicit TableCase(Case c) : c_(std::move(c)) {}
 	void TestBody() override
 	{
-		Result r = run(blaster(c_), c_.args);
+		Result r = run(c_.env, c_.args);
 		ASSERT_EQ(r.spawn_error, 0) << strerror(r.spawn_error);
 		EXPECT_EQ(r.out, driver + c_.line + "\n");
 		EXPECT_EQ(r.status, 0);
@@ -151,9 +150,15 @@ TEST(Output, ClosedStdoutExits1)
 	EXPECT_EQ(r.err, "");
 }
 
+// What reaches only the program started, not drvline under it.
+#define NATIVE_ONLY()                                                          \
+	if (!via.empty())                                                      \
+	GTEST_SKIP() << "run through " << via
+
 // The value is static, not on the stack: a small stack is enough.
 TEST(Output, SmallStack)
 {
+	NATIVE_ONLY();
 	Result r = run({"BLASTER=A220 I5 D1 H5 P330 T6"}, {}, "", 64);
 	ASSERT_EQ(r.spawn_error, 0) << strerror(r.spawn_error);
 	EXPECT_EQ(r.out, driver + "/P220 /D1 /I5 \n");
@@ -161,12 +166,48 @@ TEST(Output, SmallStack)
 	EXPECT_EQ(r.err, "");
 }
 
-// The table's longest case is the longest there can be: one byte more and
-// the kernel refuses to start the program.
+// The table's longest case is the longest this kernel passes: one byte
+// more and it refuses to start the program.
 TEST(Output, KernelRefusesLongerValue)
 {
 	Result r = run({"BLASTER=" + std::string(131064, 'x')}, {});
 	EXPECT_EQ(r.spawn_error, E2BIG);
+}
+
+// A kernel with 64 KiB pages passes a string of 32 pages, 2 MiB: the
+// longest value drvline holds is 2 MiB less the NUL, and a longer one
+// gives exit 2 and nothing else. getenv-file hands the value over.
+Result run_long(size_t n)
+{
+	std::string path = testing::TempDir() + "drvline-long-value";
+	FILE *f = fopen(path.c_str(), "wb");
+	std::string v = std::string(n - 11, 'x') + " A220 I5 D1";
+	fwrite(v.data(), 1, v.size(), f);
+	fclose(f);
+	Result r = run({"LD_PRELOAD=" + getenv_file, "BLASTER_FILE=" + path,
+	                "ASAN_OPTIONS=verify_asan_link_order=0"},
+	               {});
+	remove(path.c_str());
+	return r;
+}
+
+TEST(Output, LongestValueOfAnyLinux)
+{
+	NATIVE_ONLY();
+	Result r = run_long(2 * 1024 * 1024 - 1);
+	ASSERT_EQ(r.spawn_error, 0) << strerror(r.spawn_error);
+	EXPECT_EQ(r.out, driver + "/P220 /D1 /I5 \n");
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "");
+}
+
+TEST(Output, LongerValueExits2)
+{
+	NATIVE_ONLY();
+	Result r = run_long(2 * 1024 * 1024);
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.err, "");
 }
 
 } // namespace
@@ -174,14 +215,21 @@ TEST(Output, KernelRefusesLongerValue)
 int main(int argc, char **argv)
 {
 	testing::InitGoogleTest(&argc, argv);
-	if (argc != 3) {
-		fprintf(stderr, "usage: %s program cases.txt\n", argv[0]);
+	int a = 1;
+	if (argc > 1 && strncmp(argv[1], "--via=", 6) == 0)
+		via = argv[a++] + 6;
+	if (argc - a != 3) {
+		fprintf(stderr,
+		        "usage: %s [--via=PROGRAM] program cases.txt "
+		        "getenv-file.so\n",
+		        argv[0]);
 		return 2;
 	}
-	bin = argv[1];
-	for (const Case &c : load_cases(argv[2]))
+	bin = argv[a];
+	getenv_file = argv[a + 2];
+	for (const Case &c : load_cases(argv[a + 1]))
 		testing::RegisterTest(
-		    "Table", c.name.c_str(), nullptr, nullptr, argv[2],
+		    "Table", c.name.c_str(), nullptr, nullptr, argv[a + 1],
 		    c.lineno,
 		    [c]() -> testing::Test * { return new TableCase(c); });
 	return RUN_ALL_TESTS();

@@ -1,7 +1,8 @@
-// Checks the FreeDOS package as a user gets it: makes DRVLINE.ZIP with the
+// Checks the FreeDOS package as a user gets it: makes drvline.zip with the
 // freedos target, unpacks it with Info-ZIP's unzip, then checks its layout
 // and content, runs its DRVLINE.COM in DOSBox, and rebuilds DRVLINE.COM
-// from its SOURCES.ZIP.
+// from its SOURCES.ZIP. Its scratch folder's name holds a space, as a
+// user's folder may.
 // SPDX-License-Identifier: ISC
 #include "emu.h"
 #include "table.h"
@@ -13,14 +14,14 @@
 #include <regex>
 #include <set>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path build, work, pkg; // the build tree, scratch, the unpacked package
-std::string version, license, made; // made: why the package is missing
+std::string cmake, version, license, made; // made: why there is no package
+Emulator dosbox;
 
 struct Entry {
 	std::string name;
@@ -73,18 +74,12 @@ std::string dos_lines(const std::string &s)
 	return d;
 }
 
-int sh(const std::string &cmd)
-{
-	int st = system(cmd.c_str());
-	return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 // 8.3 names in upper case; the layout FreeDOS installs; deflate or store;
-// CR LF text; an LSM that parses.
+// CR LF text; an LSM that parses, within 80 columns.
 TEST(Package, LayoutAndContent)
 {
 	ASSERT_EQ(made, "");
-	std::string zip = read_file(build / "DRVLINE.ZIP");
+	std::string zip = read_file(build / "drvline.zip");
 	std::set<std::string> files;
 	static const std::regex name83("[A-Z0-9_]{1,8}(\\.[A-Z0-9_]{1,3})?");
 	for (const Entry &e : entries(zip)) {
@@ -126,10 +121,18 @@ TEST(Package, LayoutAndContent)
 	EXPECT_EQ(lines.back(), "End");
 	std::map<std::string, std::string> field;
 	static const std::regex fv("([A-Za-z-]+): +(\\S.*)");
+	static const std::regex more(" +(\\S.*)"); // the field goes on
+	std::string last;
 	for (size_t i = 1; i + 1 < lines.size(); i++) {
+		EXPECT_LE(lines[i].size(), 80u) << "too long: " << lines[i];
 		std::smatch m;
+		if (!last.empty() && std::regex_match(lines[i], m, more)) {
+			field[last] += " " + m[1].str();
+			continue;
+		}
 		ASSERT_TRUE(std::regex_match(lines[i], m, fv))
 		    << "not a field: " << lines[i];
+		last = m[1];
 		EXPECT_TRUE(field.emplace(m[1], m[2]).second)
 		    << "twice: " << m[1];
 	}
@@ -148,7 +151,6 @@ TEST(Package, LayoutAndContent)
 TEST(Package, RunsInDosbox)
 {
 	ASSERT_EQ(made, "");
-	Emulator dosbox;
 	std::string why = emulator_missing(dosbox);
 	if (!why.empty()) {
 		if (under_ci())
@@ -175,12 +177,12 @@ TEST(Package, SourcesRebuildIt)
 		EXPECT_TRUE(e.name.rfind("build", 0) != 0 &&
 		            e.name.find("node_modules") == std::string::npos)
 		    << e.name << ": not a source";
-	ASSERT_EQ(sh("unzip -q " + zip + " -d " + src.string()), 0);
-	std::string log = (work / "rebuild.log").string();
-	ASSERT_EQ(sh("cd " + src.string() +
-	             " && { cmake -S . -B build && cmake --build build; } >" +
-	             log + " 2>&1"),
-	          0)
+	fs::path log = work / "rebuild.log";
+	ASSERT_EQ(run_program({"unzip", "-q", zip, "-d", src}, log), 0)
+	    << read_file(log);
+	ASSERT_EQ(run_program({cmake, "-S", ".", "-B", "build"}, log, src), 0)
+	    << "the build failed; see " << log;
+	ASSERT_EQ(run_program({cmake, "--build", "build"}, log, src), 0)
 	    << "the build failed; see " << log;
 	std::string com = read_file(src / "build" / "DRVLINE.COM");
 	EXPECT_FALSE(com.empty());
@@ -193,30 +195,35 @@ TEST(Package, SourcesRebuildIt)
 int main(int argc, char **argv)
 {
 	testing::InitGoogleTest(&argc, argv);
-	if (argc != 4) {
-		fprintf(stderr, "usage: %s BUILD-DIR LICENSE VERSION\n",
+	if (argc == 6 && !emulator_option(dosbox, argv[5]))
+		argc = 0;
+	if (argc != 5 && argc != 6) {
+		fprintf(stderr,
+		        "usage: %s BUILD-DIR CMAKE LICENSE VERSION "
+		        "[--timeout=S]\n",
 		        argv[0]);
 		return 2;
 	}
 	build = argv[1];
-	license = argv[2];
-	version = argv[3];
-	if (sh("command -v zip >/dev/null && command -v unzip >/dev/null") !=
-	    0) {
-		fprintf(stderr, "Info-ZIP's zip and unzip are missing: install "
-		                "them (as root: apt-get install zip unzip) to "
-		                "test the FreeDOS package.\n");
+	cmake = argv[2];
+	license = argv[3];
+	version = argv[4];
+	if (system("command -v zip >/dev/null && command -v unzip >/dev/null "
+	           "&& command -v git >/dev/null") != 0) {
+		fprintf(stderr, "Info-ZIP's zip and unzip, or git, are missing: "
+		                "install them (as root: tests/setup) to test "
+		                "the FreeDOS package.\n");
 		return under_ci() ? 1 : 77;
 	}
-	if ((work = scratch("drvline-pkg")).empty())
+	if ((work = scratch("drvline pkg")).empty())
 		return 1;
 	pkg = work / "pkg";
-	std::string log = (work / "freedos.log").string();
-	if (sh("cmake --build " + build.string() + " --target freedos >" + log +
-	       " 2>&1") != 0)
+	fs::path log = work / "freedos.log";
+	if (run_program({cmake, "--build", build, "--target", "freedos"},
+	                log) != 0)
 		made = "the freedos target failed:\n" + read_file(log);
-	else if (sh("unzip -q " + (build / "DRVLINE.ZIP").string() + " -d " +
-	            pkg.string()) != 0)
-		made = "unzip could not unpack DRVLINE.ZIP";
+	else if (run_program({"unzip", "-q", build / "drvline.zip", "-d", pkg},
+	                     log) != 0)
+		made = "unzip could not unpack drvline.zip:\n" + read_file(log);
 	return tidy(RUN_ALL_TESTS(), work);
 }

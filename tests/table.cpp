@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: ISC
 #include "table.h"
 
 #include <cctype>
@@ -116,9 +117,13 @@ std::vector<Case> load_cases(const std::string &path)
 		p.at_end();
 		if (s.compare(p.i, 5, "unset") == 0) {
 			p.i += 5;
+		} else if (s[p.i] == '[') {
+			for (p.i++; !p.at_end() && s[p.i] != ']';)
+				c.env.push_back(p.str());
+			if (p.i == s.size() || s[p.i++] != ']')
+				p.fail("expected ] after the environment");
 		} else {
-			c.set = true;
-			c.value = p.str();
+			c.env.push_back("BLASTER=" + p.str());
 		}
 		if (p.at_end())
 			p.fail("expected the printed switches");

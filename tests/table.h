@@ -7,9 +7,8 @@
 
 struct Case {
 	std::string name;
-	bool set = false;  // false: no BLASTER at all
-	std::string value; // BLASTER's value when set
-	std::string line;  // what follows the driver path, before the newline
+	std::vector<std::string> env; // the whole environment, NAME=VALUE each
+	std::string line; // what follows the driver path, before the newline
 	std::vector<std::string> args;
 	int lineno = 0;
 };

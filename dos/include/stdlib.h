@@ -14,7 +14,6 @@ extern "C" {
  * it directly.
  */
 char *getenv(const char *name);
-[[noreturn]] void exit(int status);
 
 #ifdef __cplusplus
 }

@@ -1,8 +1,9 @@
 /*
- * RUNENV [/F] VALUE.TXT PROG.COM [ARGS]: runs PROG.COM with ARGS in an
- * environment that holds BLASTER alone, its value the bytes of VALUE.TXT.
- * A batch file's SET cannot make such values: they may be empty or as
- * long as DOS allows (32 KiB), and may hold any byte but NUL. With /F,
+ * RUNENV [/F] ENV.TXT PROG.COM [ARGS]: runs PROG.COM with ARGS in the
+ * environment that ENV.TXT holds: its NAME=VALUE strings, each ended by a
+ * NUL. A batch file's SET cannot make such environments: values may be
+ * empty or longer than 32 KiB, names need not be upper case, and any byte
+ * but NUL may stand in them. With /F,
  * standard output acts as a file on a full disk: DOS writes nothing and
  * says so only through the count. Exits with the program's own exit
  * code, or 255 when it could not run it.
@@ -19,12 +20,12 @@ _start:
 	int	$0x21
 	jc	fail
 	movw	$0x4800, %ax		/* the environment block */
-	movw	$0x800, %bx
+	movw	$MAXENV / 16, %bx
 	int	$0x21
 	jc	fail
 	movw	%ax, envseg
 
-	movw	$0x81, %si		/* [/F] VALUE.TXT */
+	movw	$0x81, %si		/* [/F] ENV.TXT */
 	call	word
 	movw	%dx, %bx
 	cmpw	$'/' | 'F' << 8, (%bx)
@@ -50,31 +51,25 @@ _start:
 	movb	%cl, tail
 	movb	$'\r', (%di)
 
-	movw	$0x3d00, %ax		/* read the value */
+	movw	$0x3d00, %ax		/* read the environment */
 	movw	%bx, %dx
 	int	$0x21
 	jc	fail
 	movw	%ax, %bx
-	movw	envseg, %es
-	xorw	%di, %di
-	movw	$blaster, %si
-	movw	$8, %cx
-	rep movsb
 	pushw	%ds
-	pushw	%es
-	popw	%ds
+	movw	envseg, %ds
 	movw	$0x3f00, %ax
-	movw	$MAXVAL + 1, %cx
-	movw	$8, %dx
+	movw	$MAXENV - 2 + 1, %cx
+	xorw	%dx, %dx
 	int	$0x21
 	popw	%ds
 	jc	fail
-	cmpw	$MAXVAL, %ax
+	cmpw	$MAXENV - 2, %ax
 	ja	fail
+	movw	envseg, %es
 	movw	%ax, %di
-	addw	$8, %di
 	xorw	%ax, %ax
-	stosw				/* end the string and the block */
+	stosw				/* end the block */
 	movw	$0x3e00, %ax
 	int	$0x21
 	pushw	%ds
@@ -157,9 +152,7 @@ word:
 2:	movb	$0, -1(%si)
 	ret
 
-	.set	MAXVAL, 0x8000 - 8 - 2
-blaster:
-	.ascii	"BLASTER="
+	.set	MAXENV, 0x9000		/* more than DOS itself gives */
 params:
 envseg:	.word	0
 	.word	tail

@@ -1,0 +1,203 @@
+# Builds the tree as packagers and users do, each in a folder of its own
+# under WORK, and checks what comes out. Run by CTest, one WHAT a test:
+#   flags      distribution CXXFLAGS and LDFLAGS, each build type: the same
+#              DRVLINE.COM as the plain build BIN, and drvline still builds
+#   gcc11      GCC 11 (no -Oz): DRVLINE.COM fits and passes the DOS tests
+#   clang      clang, which cannot make DRVLINE.COM: drvline alone, tested
+#   arm64      a compiler for arm64, likewise, tested under qemu-aarch64
+#   checkouts  two copies of the sources, made under different umasks in
+#              paths with a space: the same drvline.zip, and its test passes
+#   orphan     a dynamic initializer in a.cpp: the DOS link refuses it
+#   install    cmake --install and cpack -G ZIP, with the licence
+#   man        drvline.1 renders without a warning
+# A tool that is missing skips the test, or fails it under CI=true.
+# SPDX-License-Identifier: ISC
+
+set(work "${WORK}/${WHAT}")
+file(REMOVE_RECURSE "${work}")
+file(MAKE_DIRECTORY "${work}")
+
+# CTest counts a test whose output says "SKIP: " as skipped.
+function(skip why)
+	if("$ENV{CI}" STREQUAL "true")
+		message(FATAL_ERROR "${why}")
+	endif()
+	message(FATAL_ERROR "SKIP: ${why}")
+endfunction()
+
+# Runs a command; its output goes to LOG, and a failure ends the test.
+function(run log)
+	execute_process(COMMAND ${ARGN} OUTPUT_FILE "${log}" ERROR_FILE "${log}"
+		RESULT_VARIABLE rc)
+	if(NOT rc EQUAL 0)
+		file(READ "${log}" out)
+		list(JOIN ARGN " " cmd)
+		message(FATAL_ERROR "failed (${rc}): ${cmd}\n${out}")
+	endif()
+endfunction()
+
+# Configures SRC into DIR with the arguments, then builds TARGETS.
+function(build dir targets)
+	run("${dir}.log" ${CMAKE_COMMAND} -S "${SRC}" -B "${dir}" ${ARGN})
+	run("${dir}.build.log" ${CMAKE_COMMAND} --build "${dir}" --target
+		${targets})
+	file(READ "${dir}.log" out)
+	set(configured "${out}" PARENT_SCOPE)
+endfunction()
+
+function(same a b what)
+	execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${a}" "${b}"
+		RESULT_VARIABLE rc)
+	if(NOT rc EQUAL 0)
+		message(FATAL_ERROR "${what}: ${a} differs from ${b}")
+	endif()
+endfunction()
+
+function(need program)
+	find_program(found NAMES ${program} NO_CACHE)
+	if(NOT found)
+		skip("${program} is not installed (Debian: tests/setup)")
+	endif()
+endfunction()
+
+# The copy of the sources that git tracks, made under UMASK, as a checkout
+# would be, with git's index so that the FreeDOS package can list them.
+function(copy_sources dst umask)
+	need(git)
+	execute_process(COMMAND git ls-files -z WORKING_DIRECTORY "${SRC}"
+		OUTPUT_VARIABLE files RESULT_VARIABLE rc)
+	if(NOT rc EQUAL 0)
+		skip("${SRC} is not a git checkout")
+	endif()
+	file(MAKE_DIRECTORY "${dst}")
+	run("${dst}.copy.log" sh -c [[
+		umask "$1" && cd "$2" && git ls-files -z |
+			xargs -0 cp --parents -t "$3" &&
+			cd "$3" && git init -q && git add -A
+	]] sh ${umask} "${SRC}" "${dst}")
+endfunction()
+
+# The message that says DRVLINE.COM is not built, and why.
+function(no_dos_program)
+	if(NOT configured MATCHES "DRVLINE.COM is not built: [^\n]*cannot make real-mode code")
+		message(FATAL_ERROR "no line that says why DRVLINE.COM is not "
+			"built:\n${configured}")
+	endif()
+endfunction()
+
+if(WHAT STREQUAL "flags")
+	set(debian "-g -O2 -ffile-prefix-map=${SRC}=. -fstack-protector-strong -fstack-clash-protection -fcf-protection -Wformat -Werror=format-security -Wdate-time -D_FORTIFY_SOURCE=2")
+	set(debian_ld "-Wl,-z,relro -Wl,-z,now")
+	set(fedora "-O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gcc-switches -pipe -Wall -Werror=format-security -Wp,-D_FORTIFY_SOURCE=3 -Wp,-D_GLIBCXX_ASSERTIONS -fstack-protector-strong -m64 -march=x86-64-v2 -mtune=generic -fasynchronous-unwind-tables -fstack-clash-protection -fcf-protection")
+	set(fedora_ld "-Wl,-z,relro -Wl,--as-needed -Wl,-z,now -flto=auto")
+	foreach(set debian fedora)
+		foreach(type Debug Release RelWithDebInfo MinSizeRel)
+			set(dir "${work}/${set}-${type}")
+			build("${dir}" "drvline;drvline-com" -DCMAKE_BUILD_TYPE=${type}
+				"-DCMAKE_CXX_FLAGS=${${set}}"
+				"-DCMAKE_ASM_FLAGS=${${set}}"
+				"-DCMAKE_EXE_LINKER_FLAGS=${${set}_ld}")
+			same("${dir}/DRVLINE.COM" "${BIN}/DRVLINE.COM"
+				"${set} flags, ${type}")
+		endforeach()
+	endforeach()
+
+elseif(WHAT STREQUAL "gcc11")
+	need(g++-11)
+	set(dir "${work}/build")
+	build("${dir}" "drvline;drvline-com" -DCMAKE_CXX_COMPILER=g++-11)
+	file(SIZE "${dir}/DRVLINE.COM" size)
+	message("DRVLINE.COM from GCC 11: ${size} bytes")
+	run("${dir}.linux.log" "${LINUX_CASES}" "${dir}/drvline" "${CASES}"
+		"${GETENV_FILE}")
+	set(com --timeout=${TIMEOUT} "--helpers=${HELPERS}" "--npm=${NPM}"
+		"${dir}/DRVLINE.COM" "${dir}/DRVLINE.map" "${CASES}")
+	run("${dir}.dosbox.log" "${DOS_CASES}" ${com})
+	run("${dir}.dosbox-x.log" "${DOS_CASES}" --cpu=386 "--runjs=${RUNJS}"
+		${com})
+
+elseif(WHAT STREQUAL "clang")
+	need(clang++)
+	set(dir "${work}/build")
+	build("${dir}" all -DCMAKE_CXX_COMPILER=clang++)
+	no_dos_program()
+	run("${dir}.linux.log" "${LINUX_CASES}" "${dir}/drvline" "${CASES}"
+		"${GETENV_FILE}")
+
+elseif(WHAT STREQUAL "arm64")
+	need(aarch64-linux-gnu-g++)
+	need(qemu-aarch64)
+	set(dir "${work}/build")
+	# Static, so that qemu-aarch64 needs no arm64 libraries to run it.
+	build("${dir}" all -DCMAKE_SYSTEM_NAME=Linux
+		-DCMAKE_SYSTEM_PROCESSOR=aarch64
+		-DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++
+		-DCMAKE_EXE_LINKER_FLAGS=-static)
+	no_dos_program()
+	run("${dir}.linux.log" "${LINUX_CASES}" --via=qemu-aarch64
+		"${dir}/drvline" "${CASES}" "${GETENV_FILE}")
+
+elseif(WHAT STREQUAL "checkouts")
+	foreach(umask 022 002)
+		set(src "${work}/umask ${umask}/src")
+		copy_sources("${src}" ${umask})
+		set(SRC "${src}")
+		build("${work}/umask ${umask}/build" freedos)
+	endforeach()
+	same("${work}/umask 022/build/drvline.zip"
+		"${work}/umask 002/build/drvline.zip" "drvline.zip")
+	run("${work}/package.log" "${PACKAGE_CASES}" "${work}/umask 002/build"
+		${CMAKE_COMMAND} "${SRC}/LICENSE" ${VERSION} --timeout=${TIMEOUT})
+
+elseif(WHAT STREQUAL "orphan")
+	set(src "${work}/src")
+	copy_sources("${src}" 022)
+	file(APPEND "${src}/a.cpp" "\nint seeded = getenv(\"SEED\") != NULL;\n")
+	set(SRC "${src}")
+	build("${work}/build" drvline)
+	execute_process(COMMAND ${CMAKE_COMMAND} --build "${work}/build"
+		--target drvline-com OUTPUT_VARIABLE out ERROR_VARIABLE out
+		RESULT_VARIABLE rc)
+	if(rc EQUAL 0 OR NOT out MATCHES "orphan section `\\.init_array")
+		message(FATAL_ERROR "the DOS link took .init_array:\n${out}")
+	endif()
+
+elseif(WHAT STREQUAL "install")
+	run("${work}/install.log" ${CMAKE_COMMAND} --install "${BIN}"
+		--prefix "${work}/usr")
+	foreach(f bin/drvline share/man/man1/drvline.1 share/doc/drvline/LICENSE)
+		if(NOT EXISTS "${work}/usr/${f}")
+			message(FATAL_ERROR "cmake --install gave no ${f}")
+		endif()
+	endforeach()
+	if(EXISTS "${BIN}/DRVLINE.COM")
+		foreach(f DRVLINE.COM DRVLINE.TXT)
+			same("${work}/usr/share/drvline/${f}" "${BIN}/${f}" "${f}")
+		endforeach()
+		run("${work}/cpack.log" "${CPACK}" -G ZIP
+			--config "${BIN}/CPackConfig.cmake" -B "${work}/cpack")
+		file(GLOB zip "${work}/cpack/*.zip")
+		file(ARCHIVE_EXTRACT INPUT "${zip}" DESTINATION "${work}/zip")
+		file(GLOB_RECURSE got RELATIVE "${work}/zip" "${work}/zip/*")
+		list(SORT got)
+		if(NOT got STREQUAL "DRVLINE.COM;DRVLINE.TXT;LICENSE.TXT")
+			message(FATAL_ERROR "the ZIP holds ${got}")
+		endif()
+		file(READ "${SRC}/LICENSE" license)
+		string(REPLACE "\n" "\r\n" license "${license}")
+		file(WRITE "${work}/LICENSE.TXT" "${license}")
+		same("${work}/zip/LICENSE.TXT" "${work}/LICENSE.TXT"
+			"LICENSE.TXT, LICENSE in CR LF")
+	endif()
+
+elseif(WHAT STREQUAL "man")
+	need(groff)
+	execute_process(COMMAND groff -man -ww -z "${BIN}/drvline.1"
+		OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+	if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
+		message(FATAL_ERROR "groff -man -ww -z drvline.1:\n${out}")
+	endif()
+
+else()
+	message(FATAL_ERROR "WHAT=${WHAT}: no such build")
+endif()
