@@ -133,10 +133,10 @@ std::string table_batch(const std::vector<Case> &cases)
 			args += " " + a;
 		std::string env = env_block(c.env);
 		if (env.size() > env_max()) {
-			skipped[c.name] = "longer than " +
-			                  std::string(emu.cpu.empty() ? "DOSBox"
-			                                              : "RUNENV") +
-			                  " passes to a program";
+			skipped[c.name] =
+			    "longer than " +
+			    std::string(emu.cpu.empty() ? "DOSBox" : "RUNENV") +
+			    " passes to a program";
 			continue;
 		}
 		if (!batch_safe(args) || args.size() > 100) {
@@ -144,15 +144,16 @@ std::string table_batch(const std::vector<Case> &cases)
 			continue;
 		}
 		std::string out = " >" + dos_name("C", i, ".OUT") + "\r\n";
-		std::string value = c.env.size() == 1 && c.env[0].rfind(blaster, 0) == 0
-		                        ? c.env[0].substr(blaster.size())
-		                        : "";
+		std::string value =
+		    c.env.size() == 1 && c.env[0].rfind(blaster, 0) == 0
+		        ? c.env[0].substr(blaster.size())
+		        : "";
 		if (c.env.empty()) {
 			b += "SET BLASTER=\r\nDRVLINE" + args + out;
 		} else if (!value.empty() && batch_safe(value) &&
 		           value.size() <= set_max) {
-			b += "SET BLASTER=" + value + "\r\nDRVLINE" + args +
-			     out;
+			b +=
+			    "SET BLASTER=" + value + "\r\nDRVLINE" + args + out;
 		} else {
 			write_file(dir / "C" / dos_name("C", i, ".ENV"), env);
 			b += "RUNENV " + dos_name("C", i, ".ENV") +
@@ -313,8 +314,9 @@ void memory_need_is_checked()
 	}
 	EXPECT_GT(fits, 0) << "no block of the window was large enough";
 	EXPECT_GT(refused, 0) << "no block of the window was too small";
-	EXPECT_EQ(screen("MEMORY.SCR"),
-	          std::vector<std::string>((size_t)refused, "Not enough memory"));
+	EXPECT_EQ(
+	    screen("MEMORY.SCR"),
+	    std::vector<std::string>((size_t)refused, "Not enough memory"));
 }
 
 // A CPU older than the 386: the message on the screen, errorlevel 3,
@@ -415,8 +417,8 @@ int main(int argc, char **argv)
 		add("OldCpu", "Refused", old_cpu_refused);
 	} else {
 		std::vector<Case> cases = load_cases(args[2]);
-		bool long_env = env_block({"BLASTER=" + too_long}).size() <=
-		                env_max();
+		bool long_env =
+		    env_block({"BLASTER=" + too_long}).size() <= env_max();
 		run_error = place_window();
 		if (run_error.empty()) {
 			write_file(c / "FULL.ENV",

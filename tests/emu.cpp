@@ -43,7 +43,8 @@ int run_program(const std::vector<std::string> &argv, const fs::path &log,
 	if (pid == 0) {
 		int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 		int in = open("/dev/null", O_RDONLY);
-		if (fd < 0 || in < 0 || (!cwd.empty() && chdir(cwd.c_str()) != 0))
+		if (fd < 0 || in < 0 ||
+		    (!cwd.empty() && chdir(cwd.c_str()) != 0))
 			_exit(127);
 		dup2(in, 0);
 		dup2(fd, 1);
@@ -100,9 +101,9 @@ std::string emulator_missing(const Emulator &e)
 
 bool emulator_option(Emulator &e, const std::string &arg)
 {
-	for (auto [prefix, field] :
-	     {std::pair{"--cpu=", &e.cpu}, {"--runjs=", &e.runjs},
-	      {"--npm=", &e.npm}}) {
+	for (auto [prefix, field] : {std::pair{"--cpu=", &e.cpu},
+	                             {"--runjs=", &e.runjs},
+	                             {"--npm=", &e.npm}}) {
 		std::string p = prefix;
 		if (arg.rfind(p, 0) == 0) {
 			*field = arg.substr(p.size());

@@ -210,9 +210,10 @@ int main(int argc, char **argv)
 	version = argv[4];
 	if (system("command -v zip >/dev/null && command -v unzip >/dev/null "
 	           "&& command -v git >/dev/null") != 0) {
-		fprintf(stderr, "Info-ZIP's zip and unzip, or git, are missing: "
-		                "install them (as root: tests/setup) to test "
-		                "the FreeDOS package.\n");
+		fprintf(stderr,
+		        "Info-ZIP's zip and unzip, or git, are missing: "
+		        "install them (as root: tests/setup) to test "
+		        "the FreeDOS package.\n");
 		return under_ci() ? 1 : 77;
 	}
 	if ((work = scratch("drvline pkg")).empty())
