@@ -60,8 +60,8 @@ function(need program)
 	endif()
 endfunction()
 
-# The copy of the sources that git tracks, made under UMASK, as a checkout
-# would be, with git's index so that the FreeDOS package can list them.
+# The copy of the sources that git tracks, checked out by git under UMASK,
+# as a clone would be, so that the FreeDOS package can list them.
 function(copy_sources dst umask)
 	need(git)
 	execute_process(COMMAND git ls-files -z WORKING_DIRECTORY "${SRC}"
@@ -73,7 +73,9 @@ function(copy_sources dst umask)
 	run("${dst}.copy.log" sh -c [[
 		umask "$1" && cd "$2" && git ls-files -z |
 			xargs -0 cp --parents -t "$3" &&
-			cd "$3" && git init -q && git add -A
+			cd "$3" && git init -q && git add -A &&
+			git ls-files -z | xargs -0 rm -f &&
+			git checkout-index -a -f
 	]] sh ${umask} "${SRC}" "${dst}")
 endfunction()
 
