@@ -6,7 +6,8 @@
 #   clang      clang, which cannot make DRVLINE.COM: drvline alone, tested
 #   arm64      a compiler for arm64, likewise, tested under qemu-aarch64
 #   checkouts  two copies of the sources, made under different umasks in
-#              paths with a space: the same drvline.zip, and its test passes
+#              paths with a space: the same drvline.zip, and its test
+#              passes; without git, the package says git is missing
 #   orphan     a dynamic initializer in a.cpp: the DOS link refuses it
 #   install    cmake --install and cpack -G ZIP, with the licence
 #   man        drvline.1 renders without a warning
@@ -150,6 +151,14 @@ elseif(WHAT STREQUAL "checkouts")
 		"${work}/umask 002/build/drvline.zip" "drvline.zip")
 	run("${work}/package.log" "${PACKAGE_CASES}" "${work}/umask 002/build"
 		${CMAKE_COMMAND} "${SRC}/LICENSE" ${VERSION} --timeout=${TIMEOUT})
+	# Where git is missing, the package says so.
+	file(MAKE_DIRECTORY "${work}/no-git")
+	execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${work}/no-git"
+		${CMAKE_COMMAND} -P "${SRC}/dos/freedos.cmake"
+		OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+	if(rc EQUAL 0 OR NOT out MATCHES "needs git, which is not installed")
+		message(FATAL_ERROR "without git, the package said:\n${out}")
+	endif()
 
 elseif(WHAT STREQUAL "orphan")
 	set(src "${work}/src")

@@ -166,11 +166,12 @@ TEST(Output, SmallStack)
 	EXPECT_EQ(r.err, "");
 }
 
-// The table's longest case is the longest this kernel passes: one byte
-// more and it refuses to start the program.
+// The kernel passes a string of 32 pages at most, NUL included: the
+// table's longest case is the longest with 4 KiB pages.
 TEST(Output, KernelRefusesLongerValue)
 {
-	Result r = run({"BLASTER=" + std::string(131064, 'x')}, {});
+	size_t max = 32 * (size_t)sysconf(_SC_PAGESIZE);
+	Result r = run({"BLASTER=" + std::string(max - 8, 'x')}, {});
 	EXPECT_EQ(r.spawn_error, E2BIG);
 }
 
