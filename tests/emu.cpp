@@ -90,7 +90,7 @@ std::string emulator_missing(const Emulator &e)
 		return system("command -v dosbox >/dev/null 2>&1") == 0
 		           ? ""
 		           : "DOSBox is not installed: install it (as root: "
-		             "apt-get install dosbox) to run the DOS tests.";
+		             "tests/setup) to run the DOS tests.";
 	if (system("command -v node >/dev/null 2>&1") == 0 &&
 	    fs::exists(fs::path(e.npm) / "emulators" / "package.json"))
 		return "";
