@@ -65,8 +65,9 @@ endfunction()
 # as a clone would be, so that the FreeDOS package can list them.
 function(copy_sources dst umask)
 	need(git)
-	execute_process(COMMAND git ls-files -z WORKING_DIRECTORY "${SRC}"
-		OUTPUT_VARIABLE files RESULT_VARIABLE rc)
+	execute_process(COMMAND git rev-parse --git-dir
+		WORKING_DIRECTORY "${SRC}" OUTPUT_QUIET ERROR_QUIET
+		RESULT_VARIABLE rc)
 	if(NOT rc EQUAL 0)
 		skip("${SRC} is not a git checkout")
 	endif()
