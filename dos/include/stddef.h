@@ -1,3 +1,7 @@
+/*
+ * drvline's DOS layer: size_t and NULL, as a.cpp needs them.
+ * SPDX-License-Identifier: ISC
+ */
 #ifndef DOS_STDDEF_H
 #define DOS_STDDEF_H
 

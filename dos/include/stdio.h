@@ -1,3 +1,7 @@
+/*
+ * drvline's DOS layer: the part of standard output a.cpp uses.
+ * SPDX-License-Identifier: ISC
+ */
 #ifndef DOS_STDIO_H
 #define DOS_STDIO_H
 

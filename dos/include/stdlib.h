@@ -1,3 +1,7 @@
+/*
+ * drvline's DOS layer: getenv.
+ * SPDX-License-Identifier: ISC
+ */
 #ifndef DOS_STDLIB_H
 #define DOS_STDLIB_H
 

@@ -1,3 +1,7 @@
+/*
+ * drvline's DOS layer: the string calls a.cpp uses.
+ * SPDX-License-Identifier: ISC
+ */
 #ifndef DOS_STRING_H
 #define DOS_STRING_H
 
