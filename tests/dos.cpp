@@ -393,6 +393,9 @@ int main(int argc, char **argv)
 	if (args.size() != 3 || helpers.empty() ||
 	    emu.cpu.empty() != emu.runjs.empty())
 		return usage(argv[0]);
+	std::vector<Case> cases;
+	if (!load_cases(args[2], cases))
+		return 1;
 	std::string why = emulator_missing(emu);
 	if (!why.empty()) {
 		fprintf(stderr, "%s\n", why.c_str());
@@ -415,29 +418,31 @@ int main(int argc, char **argv)
 	if (old_cpu()) {
 		run_error = run_session(old_cpu_batch());
 		add("OldCpu", "Refused", old_cpu_refused);
-	} else {
-		std::vector<Case> cases = load_cases(args[2]);
-		bool long_env =
-		    env_block({"BLASTER=" + too_long}).size() <= env_max();
+		return tidy(RUN_ALL_TESTS(), dir);
+	}
+	// One case asked for: its session holds the table alone.
+	bool all = !one_case();
+	bool long_env =
+	    all && env_block({"BLASTER=" + too_long}).size() <= env_max();
+	std::string batch = table_batch(cases);
+	if (all) {
 		run_error = place_window();
-		if (run_error.empty()) {
-			write_file(c / "FULL.ENV",
-			           env_block({"BLASTER=A220 I5 D1"}));
-			run_error = run_session(
-			    table_batch(cases) +
-			    "RUNENV /F FULL.ENV DRVLINE.COM >FULL.OUT\r\n" +
-			    errorlevel("FULL.ERL") +
-			    (long_env ? too_long_batch() : "") +
-			    memory_batch() + "SET BLASTER=" + typical +
-			    "\r\nDRVLINE >GO.BAT\r\nCALL GO.BAT\r\n");
-		}
-		for (size_t i = 0; i < cases.size(); i++)
-			testing::RegisterTest(
-			    "Table", cases[i].name.c_str(), nullptr, nullptr,
-			    args[2].c_str(), cases[i].lineno,
-			    [c = cases[i], i]() -> testing::Test * {
-				    return new TableCase(c, i);
-			    });
+		write_file(c / "FULL.ENV", env_block({"BLASTER=A220 I5 D1"}));
+		batch += "RUNENV /F FULL.ENV DRVLINE.COM >FULL.OUT\r\n" +
+		         errorlevel("FULL.ERL") +
+		         (long_env ? too_long_batch() : "") + memory_batch() +
+		         "SET BLASTER=" + typical +
+		         "\r\nDRVLINE >GO.BAT\r\nCALL GO.BAT\r\n";
+	}
+	if (run_error.empty())
+		run_error = run_session(batch);
+	for (size_t i = 0; i < cases.size(); i++)
+		testing::RegisterTest("Table", cases[i].name.c_str(), nullptr,
+		                      nullptr, args[2].c_str(), cases[i].lineno,
+		                      [c = cases[i], i]() -> testing::Test * {
+			                      return new TableCase(c, i);
+		                      });
+	if (all) {
 		add("Dos", "TableWritesNothingElse", table_writes_nothing_else);
 		add("Dos", "FullDiskExits1", full_disk_exits_1);
 		if (long_env)

@@ -180,11 +180,11 @@ TEST(Output, KernelRefusesLongerValue)
 // gives exit 2 and nothing else. getenv-file hands the value over.
 Result run_long(size_t n)
 {
-	std::string path = testing::TempDir() + "drvline-long-value";
-	FILE *f = fopen(path.c_str(), "wb");
+	std::string path = testing::TempDir() + "drvline-value.XXXXXX";
+	int fd = mkstemp(path.data());
 	std::string v = std::string(n - 11, 'x') + " A220 I5 D1";
-	fwrite(v.data(), 1, v.size(), f);
-	fclose(f);
+	EXPECT_EQ(write(fd, v.data(), v.size()), (ssize_t)v.size());
+	close(fd);
 	Result r = run({"LD_PRELOAD=" + getenv_file, "BLASTER_FILE=" + path,
 	                "ASAN_OPTIONS=verify_asan_link_order=0"},
 	               {});
@@ -228,7 +228,12 @@ int main(int argc, char **argv)
 	}
 	bin = argv[a];
 	getenv_file = argv[a + 2];
-	for (const Case &c : load_cases(argv[a + 1]))
+	std::vector<Case> cases;
+	if (!load_cases(argv[a + 1], cases))
+		return 1;
+	if (one_case())
+		testing::GTEST_FLAG(filter) = "Table.*";
+	for (const Case &c : cases)
 		testing::RegisterTest(
 		    "Table", c.name.c_str(), nullptr, nullptr, argv[a + 1],
 		    c.lineno,

@@ -2,6 +2,8 @@
 #include "table.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
@@ -98,9 +100,7 @@ struct Parser {
 	}
 };
 
-} // namespace
-
-std::vector<Case> load_cases(const std::string &path)
+std::vector<Case> parse(const std::string &path)
 {
 	std::ifstream in(path, std::ios::binary);
 	if (!in)
@@ -138,4 +138,32 @@ std::vector<Case> load_cases(const std::string &path)
 	if (cases.empty())
 		throw std::runtime_error(path + ": no cases");
 	return cases;
+}
+
+} // namespace
+
+bool one_case()
+{
+	return getenv("DRVLINE_CASE") != nullptr;
+}
+
+bool load_cases(const std::string &path, std::vector<Case> &cases)
+{
+	try {
+		cases = parse(path);
+	} catch (const std::exception &e) {
+		fprintf(stderr, "%s\n", e.what());
+		return false;
+	}
+	if (!one_case())
+		return true;
+	std::string name = getenv("DRVLINE_CASE");
+	for (const Case &c : cases)
+		if (c.name == name) {
+			cases = {c};
+			return true;
+		}
+	fprintf(stderr, "%s: no case is named \"%s\" (DRVLINE_CASE)\n",
+	        path.c_str(), name.c_str());
+	return false;
 }

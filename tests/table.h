@@ -16,5 +16,11 @@ struct Case {
 // The fixed start of every printed line.
 inline const std::string driver = "DRIVERS\\CARDTUNE.EXE ";
 
-// Reads the table; on a malformed line, throws with the file and line.
-std::vector<Case> load_cases(const std::string &path);
+// Reads the table at path into cases: all of it, or with DRVLINE_CASE=NAME
+// in the environment, its one case of that name. A malformed line, or a
+// name that no case has, is said on stderr with the file and line; then
+// false.
+bool load_cases(const std::string &path, std::vector<Case> &cases);
+
+// DRVLINE_CASE is set: the harness runs that table case and nothing else.
+bool one_case();
