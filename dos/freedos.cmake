@@ -2,23 +2,17 @@
 # directory, 8.3 names in upper case, deflated by Info-ZIP's zip as FreeDOS
 # asks, with the sources that rebuild it. Run by the freedos target with
 # SRC, STAGE, COM, TXT, LSM, LICENSE, DATE and OUT set. Every file is dated
-# DATE and has mode 644 (755 where git says executable), folders 755, so
-# the same commit makes the same bytes from any checkout.
+# DATE and the sources have mode 644 (755 where git says executable),
+# folders 755, so the same commit makes the same bytes from any checkout.
 # SPDX-License-Identifier: ISC
 
-foreach(tool git zip)
-	find_program(${tool} ${tool})
-	if(NOT ${tool})
-		message(FATAL_ERROR "the FreeDOS package needs ${tool}, which is "
-			"not installed (Debian: apt-get install ${tool})")
-	endif()
-endforeach()
-macro(run)
-	execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc)
-	if(NOT rc EQUAL 0)
-		message(FATAL_ERROR "failed: ${ARGN}")
-	endif()
-endmacro()
+find_program(git git)
+if(NOT git)
+	message(FATAL_ERROR "the FreeDOS package needs git, which is not "
+		"installed (Debian: apt-get install git)")
+endif()
+set(zip_for "the FreeDOS package")
+include(${CMAKE_CURRENT_LIST_DIR}/zip.cmake)
 
 # The sources as git archive would give them: the files git tracks, each
 # with its mode, 100644 or 100755.
@@ -58,24 +52,18 @@ file(COPY_FILE ${COM} ${tree}/BIN/DRVLINE.COM)
 file(COPY_FILE ${TXT} ${tree}/DOC/DRVLINE/DRVLINE.TXT)
 file(COPY_FILE ${LICENSE} ${tree}/DOC/DRVLINE/LICENSE.TXT)
 
-# Entries in a fixed order, each file and folder dated DATE, with fixed
-# modes.
-set(date "${DATE} 00:00:00")
+# Entries in a fixed order, with fixed modes.
 file(GLOB_RECURSE dirs LIST_DIRECTORIES true ${STAGE}/*)
 foreach(d ${dirs})
 	if(IS_DIRECTORY ${d})
 		file(CHMOD ${d} PERMISSIONS ${exec})
 	endif()
 endforeach()
-run(find ${STAGE}/src -exec touch -h -d ${date} {} +)
-run(${CMAKE_COMMAND} -E chdir ${STAGE}/src
-	${zip} -q -X -9 ${tree}/SOURCE/DRVLINE/SOURCES.ZIP ${sources})
+dated_zip(${STAGE}/src ${tree}/SOURCE/DRVLINE/SOURCES.ZIP NO ${sources})
 file(CHMOD ${tree}/APPINFO/DRVLINE.LSM ${tree}/BIN/DRVLINE.COM
 	${tree}/DOC/DRVLINE/DRVLINE.TXT ${tree}/DOC/DRVLINE/LICENSE.TXT
 	${tree}/SOURCE/DRVLINE/SOURCES.ZIP PERMISSIONS ${plain})
-run(find ${tree} -exec touch -h -d ${date} {} +)
-file(REMOVE ${OUT})
-run(${CMAKE_COMMAND} -E chdir ${tree} ${zip} -q -X -9 -k ${OUT}
+dated_zip(${tree} ${OUT} DOS
 	APPINFO APPINFO/DRVLINE.LSM BIN BIN/DRVLINE.COM DOC DOC/DRVLINE
 	DOC/DRVLINE/DRVLINE.TXT DOC/DRVLINE/LICENSE.TXT
 	SOURCE SOURCE/DRVLINE SOURCE/DRVLINE/SOURCES.ZIP)

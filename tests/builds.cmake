@@ -5,11 +5,14 @@
 #   gcc11      GCC 11 (no -Oz): DRVLINE.COM fits and passes the DOS tests
 #   clang      clang, which cannot make DRVLINE.COM: drvline alone, tested
 #   arm64      a compiler for arm64, likewise, tested under qemu-aarch64
-#   checkouts  two copies of the sources, made under different umasks in
-#              paths with a space: the same drvline.zip, and its test
-#              passes; without git, the package says git is missing
+#   checkouts  two copies of the sources, checked out and built under
+#              different umasks and time zones in paths with a space and
+#              a comma: the same DRVLINE.COM, drvline.zip and DOS ZIP, the
+#              package's test passes, and the DOS ZIP holds what it
+#              should; without git, the package says git is missing
 #   orphan     a dynamic initializer in a.cpp: the DOS link refuses it
-#   install    cmake --install and cpack -G ZIP, with the licence
+#   install    cmake --install under umask 077: what it puts where, and
+#              every folder 755
 #   man        drvline.1 renders without a warning
 #   table      a row of the table with a quote missing: each harness that
 #              reads it names the file and line and fails, and leaves no
@@ -146,16 +149,49 @@ elseif(WHAT STREQUAL "arm64")
 		"${dir}/drvline" "${CASES}" "${GETENV_FILE}")
 
 elseif(WHAT STREQUAL "checkouts")
-	foreach(umask 022 002)
-		set(src "${work}/umask ${umask}/src")
-		copy_sources("${src}" ${umask})
-		set(SRC "${src}")
-		build("${work}/umask ${umask}/build" freedos)
+	# Each copy is checked out and built under its own umask and time
+	# zone, at its own time, in a path with a space and a comma.
+	need(zip)
+	set(dos_zip drvline-${VERSION}-dos.zip)
+	foreach(way "022;UTC0" "002;XYZ-5:30")
+		list(GET way 0 umask)
+		list(GET way 1 tz)
+		set(top "${work}/umask ${umask}, checkout")
+		copy_sources("${top}/src" ${umask})
+		set(ENV{TZ} ${tz})
+		set(under sh -c [[umask "$0" && exec "$@"]] ${umask})
+		set(dir "${top}/build, here")
+		run("${dir}.log" ${under} ${CMAKE_COMMAND} -S "${top}/src"
+			-B "${dir}")
+		run("${dir}.build.log" ${under} ${CMAKE_COMMAND} --build "${dir}"
+			--target freedos dos-zip)
+		same("${dir}/DRVLINE.COM" "${BIN}/DRVLINE.COM" "DRVLINE.COM")
+		list(APPEND dirs "${dir}")
+		set(SRC "${top}/src")
 	endforeach()
-	same("${work}/umask 022/build/drvline.zip"
-		"${work}/umask 002/build/drvline.zip" "drvline.zip")
-	run("${work}/package.log" "${PACKAGE_CASES}" "${work}/umask 002/build"
+	unset(ENV{TZ})
+	list(GET dirs 0 one)
+	list(GET dirs 1 other)
+	foreach(zip drvline.zip ${dos_zip})
+		same("${one}/${zip}" "${other}/${zip}" "${zip}")
+	endforeach()
+	run("${work}/package.log" "${PACKAGE_CASES}" "${other}"
 		${CMAKE_COMMAND} "${SRC}/LICENSE" ${VERSION} --timeout=${TIMEOUT})
+	# The DOS ZIP holds the program, its manual and the licence in CR LF.
+	file(ARCHIVE_EXTRACT INPUT "${one}/${dos_zip}" DESTINATION "${work}/zip")
+	file(GLOB_RECURSE got RELATIVE "${work}/zip" "${work}/zip/*")
+	list(SORT got)
+	if(NOT got STREQUAL "DRVLINE.COM;DRVLINE.TXT;LICENSE.TXT")
+		message(FATAL_ERROR "${dos_zip} holds ${got}")
+	endif()
+	foreach(f DRVLINE.COM DRVLINE.TXT)
+		same("${work}/zip/${f}" "${BIN}/${f}" "${dos_zip}: ${f}")
+	endforeach()
+	file(READ "${SRC}/LICENSE" license)
+	string(REPLACE "\n" "\r\n" license "${license}")
+	file(WRITE "${work}/LICENSE.TXT" "${license}")
+	same("${work}/zip/LICENSE.TXT" "${work}/LICENSE.TXT"
+		"${dos_zip}: LICENSE.TXT, LICENSE in CR LF")
 	# Where git is missing, the package says so.
 	file(MAKE_DIRECTORY "${work}/no-git")
 	execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${work}/no-git"
@@ -179,31 +215,34 @@ elseif(WHAT STREQUAL "orphan")
 	endif()
 
 elseif(WHAT STREQUAL "install")
-	run("${work}/install.log" ${CMAKE_COMMAND} --install "${BIN}"
-		--prefix "${work}/usr")
-	foreach(f bin/drvline share/man/man1/drvline.1 share/doc/drvline/LICENSE)
-		if(NOT EXISTS "${work}/usr/${f}")
-			message(FATAL_ERROR "cmake --install gave no ${f}")
-		endif()
-	endforeach()
+	# Under umask 077, as root's may be: others can still read it all.
+	run("${work}/install.log" sh -c [[umask 077 && exec "$@"]] sh
+		${CMAKE_COMMAND} --install "${BIN}" --prefix "${work}/usr")
+	set(want "755 bin" "755 bin/drvline" "755 share" "755 share/doc"
+		"755 share/doc/drvline" "644 share/doc/drvline/LICENSE"
+		"644 share/doc/drvline/NEWS" "755 share/man" "755 share/man/man1"
+		"644 share/man/man1/drvline.1")
+	if(EXISTS "${BIN}/DRVLINE.COM")
+		list(APPEND want "755 share/drvline"
+			"644 share/drvline/DRVLINE.COM"
+			"644 share/drvline/DRVLINE.TXT")
+	endif()
+	execute_process(COMMAND find . -mindepth 1 -printf "%m %P\n"
+		WORKING_DIRECTORY "${work}/usr" OUTPUT_VARIABLE got)
+	string(REGEX REPLACE "\n$" "" got "${got}")
+	string(REPLACE "\n" ";" got "${got}")
+	list(SORT got)
+	list(SORT want)
+	if(NOT got STREQUAL want)
+		list(JOIN got "\n" got)
+		message(FATAL_ERROR "cmake --install under umask 077 gave:\n${got}")
+	endif()
+	same("${work}/usr/share/doc/drvline/LICENSE" "${SRC}/LICENSE" LICENSE)
+	same("${work}/usr/share/doc/drvline/NEWS" "${SRC}/NEWS" NEWS)
 	if(EXISTS "${BIN}/DRVLINE.COM")
 		foreach(f DRVLINE.COM DRVLINE.TXT)
 			same("${work}/usr/share/drvline/${f}" "${BIN}/${f}" "${f}")
 		endforeach()
-		run("${work}/cpack.log" "${CPACK}" -G ZIP
-			--config "${BIN}/CPackConfig.cmake" -B "${work}/cpack")
-		file(GLOB zip "${work}/cpack/*.zip")
-		file(ARCHIVE_EXTRACT INPUT "${zip}" DESTINATION "${work}/zip")
-		file(GLOB_RECURSE got RELATIVE "${work}/zip" "${work}/zip/*")
-		list(SORT got)
-		if(NOT got STREQUAL "DRVLINE.COM;DRVLINE.TXT;LICENSE.TXT")
-			message(FATAL_ERROR "the ZIP holds ${got}")
-		endif()
-		file(READ "${SRC}/LICENSE" license)
-		string(REPLACE "\n" "\r\n" license "${license}")
-		file(WRITE "${work}/LICENSE.TXT" "${license}")
-		same("${work}/zip/LICENSE.TXT" "${work}/LICENSE.TXT"
-			"LICENSE.TXT, LICENSE in CR LF")
 	endif()
 
 elseif(WHAT STREQUAL "man")
