@@ -25,21 +25,27 @@ set(work "${WORK}/${WHAT}")
 file(REMOVE_RECURSE "${work}")
 file(MAKE_DIRECTORY "${work}")
 
-# CTest counts a test whose output says "SKIP: " as skipped.
+# CTest counts a test whose output has a line "SKIP: why" as skipped, and
+# tests/run shows that line.
 function(skip why)
 	if("$ENV{CI}" STREQUAL "true")
 		message(FATAL_ERROR "${why}")
 	endif()
-	message(FATAL_ERROR "SKIP: ${why}")
+	message("SKIP: ${why}")
+	message(FATAL_ERROR "skipped")
 endfunction()
 
-# Runs a command; its output goes to LOG, and a failure ends the test.
+# Runs a command; its output goes to LOG, and a failure ends the test. A
+# harness that skips (exit 77) skips the test, with the harness's note.
 function(run log)
 	execute_process(COMMAND ${ARGN} OUTPUT_FILE "${log}" ERROR_FILE "${log}"
 		RESULT_VARIABLE rc)
 	if(NOT rc EQUAL 0)
 		file(READ "${log}" out)
 		list(JOIN ARGN " " cmd)
+		if(rc EQUAL 77 AND out MATCHES "SKIP: ([^\n]*)")
+			skip("${CMAKE_MATCH_1}")
+		endif()
 		message(FATAL_ERROR "failed (${rc}): ${cmd}\n${out}")
 	endif()
 endfunction()

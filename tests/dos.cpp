@@ -397,10 +397,8 @@ int main(int argc, char **argv)
 	if (!load_cases(args[2], cases))
 		return 1;
 	std::string why = emulator_missing(emu);
-	if (!why.empty()) {
-		fprintf(stderr, "%s\n", why.c_str());
-		return under_ci() ? 1 : 77;
-	}
+	if (!why.empty())
+		return skip(why);
 	if ((need = need_from(args[1])) == 0) {
 		fprintf(stderr, "%s: no __need\n", args[1].c_str());
 		return 2;

@@ -65,6 +65,16 @@ bool under_ci()
 	return ci != nullptr && strcmp(ci, "true") == 0;
 }
 
+int skip(const std::string &why)
+{
+	if (under_ci()) {
+		fprintf(stderr, "%s\n", why.c_str());
+		return 1;
+	}
+	fprintf(stderr, "SKIP: %s\n", why.c_str());
+	return 77;
+}
+
 fs::path scratch(const std::string &stem)
 {
 	std::string t = fs::temp_directory_path() / (stem + ".XXXXXX");

@@ -36,6 +36,11 @@ void write_file(const std::filesystem::path &p, const std::string &s);
 // CI=true: a missing emulator fails the tests instead of skipping them.
 bool under_ci();
 
+// Says why the tests cannot run, as a line "SKIP: why" that CTest and
+// tests/run look for; returns the harness's exit status: 77, the skip, or
+// 1 under CI.
+int skip(const std::string &why);
+
 // Takes --timeout=S, and with a prefix of "--cpu=", "--runjs=" or "--npm="
 // sets that field of e; false when arg is none of these.
 bool emulator_option(Emulator &e, const std::string &arg);

@@ -209,13 +209,10 @@ int main(int argc, char **argv)
 	license = argv[3];
 	version = argv[4];
 	if (system("command -v zip >/dev/null && command -v unzip >/dev/null "
-	           "&& command -v git >/dev/null") != 0) {
-		fprintf(stderr,
-		        "Info-ZIP's zip and unzip, or git, are missing: "
-		        "install them (as root: tests/setup) to test "
-		        "the FreeDOS package.\n");
-		return under_ci() ? 1 : 77;
-	}
+	           "&& command -v git >/dev/null") != 0)
+		return skip("Info-ZIP's zip and unzip, or git, are missing: "
+		            "install them (as root: tests/setup) to test the "
+		            "FreeDOS package.");
 	if ((work = scratch("drvline pkg")).empty())
 		return 1;
 	pkg = work / "pkg";
@@ -226,5 +223,11 @@ int main(int argc, char **argv)
 	else if (run_program({"unzip", "-q", build / "drvline.zip", "-d", pkg},
 	                     log) != 0)
 		made = "unzip could not unpack drvline.zip:\n" + read_file(log);
-	return tidy(RUN_ALL_TESTS(), work);
+	int rc = tidy(RUN_ALL_TESTS(), work);
+	// Without DOSBox the package was not run: the test is skipped, though
+	// its other checks passed.
+	std::string why = emulator_missing(dosbox);
+	if (rc == 0 && !why.empty())
+		return skip(why + " (The package's other checks passed.)");
+	return rc;
 }
