@@ -1,5 +1,6 @@
-# Builds the tree as packagers and users do, each in a folder of its own
-# under WORK, and checks what comes out. Run by CTest, one WHAT a test:
+# Builds the tree as packagers and users do, and runs the harnesses as a
+# contributor may, each in a folder of its own under WORK, and checks what
+# comes out. Run by CTest, one WHAT a test:
 #   flags      distribution CXXFLAGS and LDFLAGS, each build type: the same
 #              DRVLINE.COM as the plain build BIN, and drvline still builds
 #   gcc11      GCC 11 (no -Oz): DRVLINE.COM fits and passes the DOS tests
@@ -14,9 +15,9 @@
 #   install    cmake --install under umask 077: what it puts where, and
 #              every folder 755
 #   man        drvline.1 renders without a warning
-#   table      a row of the table with a quote missing: each harness that
-#              reads it names the file and line and fails, and leaves no
-#              scratch folder
+#   table-malformed  a row of the table with a quote missing: each harness
+#              that reads it names the file and line and fails, and leaves
+#              no scratch folder
 # A tool that is missing skips the test, or fails it under CI=true.
 # SPDX-License-Identifier: ISC
 cmake_minimum_required(VERSION 3.21)
@@ -259,7 +260,7 @@ elseif(WHAT STREQUAL "man")
 		message(FATAL_ERROR "groff -man -ww -z drvline.1:\n${out}")
 	endif()
 
-elseif(WHAT STREQUAL "table")
+elseif(WHAT STREQUAL "table-malformed")
 	set(cases "${work}/cases.txt")
 	file(WRITE "${cases}" "# one good row, one with a quote missing\n"
 		"typical \"A220 I5 D1\" \"/P220 /D1 /I5 \"\n"
