@@ -16,7 +16,8 @@
  * DMA channel and interrupt from BLASTER, as in "A220 I5 D1 H5 P330 T6".
  * Each key letter takes the decimal digits that follow it; the character
  * that ends those digits is consumed. Exit 1 if the line was not written
- * in full, 2 if the value does not fit in memory.
+ * in full or closing standard output failed, 2 if the value does not fit
+ * in memory.
  */
 int main()
 {
@@ -53,7 +54,7 @@ int main()
 	if (*ibuf != '\0')
 		printf("/I%s ", ibuf);
 	putchar('\n');
-	if (fflush(stdout) == EOF || ferror(stdout))
+	if (ferror(stdout) || fclose(stdout) != 0)
 		return 1;
 	return 0;
 }

@@ -63,7 +63,8 @@ put:
 	jae	__flush
 	ret
 
-/* Write out the buffer; a failed or short write sets __oerr. Keeps all. */
+/* Write out the buffer; a failed or short write sets __oerr. Keeps all
+   registers, and returns with the carry clear. */
 	.globl	__flush
 __flush:
 	pushaw
@@ -81,11 +82,27 @@ __flush:
 1:	popaw
 	ret
 
-/* int fflush(FILE *); ferror is inline, in stdio.h */
-	.globl	fflush
-fflush:
+/*
+ * int fclose(FILE *): the buffer written out, then one commit of handle 1.
+ * DOS may take a write to a file into its own buffers and report it done;
+ * a disk error then shows only when those reach the disk, at a commit or
+ * a close. The handle stays open: the exit closes it. DOS before 3.3 has
+ * no commit: DOS 2 answers AL=0 and leaves the carry as it came (clear:
+ * __flush returns with it so), DOS 3.0-3.2 may answer CF=1 AX=1, "no such
+ * function"; neither is an error. ferror is inline, in stdio.h.
+ */
+	.globl	fclose
+fclose:
 	call	__flush
-	movsbl	__oerr, %eax
+	movb	$0x68, %ah
+	movw	$1, %bx
+	int	$0x21
+	jnc	1f
+	decw	%ax
+	negw	%ax			/* carry: AX was not 1 */
+1:	sbbb	%al, %al
+	orb	__oerr, %al
+	movsbl	%al, %eax
 	retl
 
 	.bss

@@ -1,7 +1,8 @@
 // Runs DRVLINE.COM as a black box on DOS, in DOSBox or in DOSBox-X on a
 // chosen CPU. A 386 or later gets the cases of the table, all in one
 // session started from a generated batch file, with the screen checked
-// after them; then a full disk, a value too long to hold (in DOSBox-X,
+// after them; then output lost on a full disk or found lost at the commit,
+// a commit that DOS does not have, a value too long to hold (in DOSBox-X,
 // which can pass one), blocks of memory just too small and just large
 // enough, and the printed line used as a real command through a stand-in
 // driver. An older CPU gets the refusal.
@@ -277,12 +278,44 @@ void printed_line_runs_the_driver()
 	    << "the stand-in driver did not run, or got other switches";
 }
 
-// Output lost on a full disk: errorlevel 1. RUNENV /F makes standard
-// output answer as DOS does then: nothing written, no error.
-void full_disk_exits_1()
+// Standard output as RUNENV's switch makes DOS answer for it, with the
+// typical value: what the file then holds, and the errorlevel.
+struct Answer {
+	const char *name, *sw, *file;
+	bool line; // the file holds the whole line
+	int level;
+};
+const Answer answers[] = {
+    // A full disk: nothing written, and only the count says so.
+    {"FullDiskExits1", "/F", "FULL", false, 1},
+    // The write went through, but the commit (or a close) finds a disk
+    // error: nothing more is written, and the errorlevel says so.
+    {"ErrorAtCommitExits1", "/E", "COMMIT", true, 1},
+    // No commit to be had: DOS 2 (AL=0, the carry unchanged), and a DOS
+    // that calls it no such function (CF=1 AX=1). Neither is an error.
+    {"NoCommitOnDos2", "/2", "DOS2", true, 0},
+    {"NoSuchFunction", "/3", "DOS3", true, 0},
+};
+
+std::string answers_batch()
+{
+	write_file(dir / "C" / "OUT.ENV", env_block({"BLASTER=" + typical}));
+	std::string b;
+	for (const Answer &a : answers) {
+		std::string f = a.file;
+		b += "RUNENV " + std::string(a.sw) + " OUT.ENV DRVLINE.COM >" +
+		     f + ".OUT\r\n" + errorlevel(f + ".ERL");
+	}
+	return b;
+}
+
+void answered(const Answer &a)
 {
 	ASSERT_NO_FATAL_FAILURE(check_session());
-	EXPECT_EQ(errorlevel_in("FULL.ERL"), 1);
+	std::string f = a.file;
+	EXPECT_EQ(read_file(dir / "C" / (f + ".OUT")),
+	          a.line ? typical_line : "");
+	EXPECT_EQ(errorlevel_in(f + ".ERL"), a.level);
 }
 
 // Below its need DRVLINE says so on the screen, prints no line and ends
@@ -425,11 +458,8 @@ int main(int argc, char **argv)
 	std::string batch = table_batch(cases);
 	if (all) {
 		run_error = place_window();
-		write_file(c / "FULL.ENV", env_block({"BLASTER=A220 I5 D1"}));
-		batch += "RUNENV /F FULL.ENV DRVLINE.COM >FULL.OUT\r\n" +
-		         errorlevel("FULL.ERL") +
-		         (long_env ? too_long_batch() : "") + memory_batch() +
-		         "SET BLASTER=" + typical +
+		batch += answers_batch() + (long_env ? too_long_batch() : "") +
+		         memory_batch() + "SET BLASTER=" + typical +
 		         "\r\nDRVLINE >GO.BAT\r\nCALL GO.BAT\r\n";
 	}
 	if (run_error.empty())
@@ -442,7 +472,8 @@ int main(int argc, char **argv)
 		                      });
 	if (all) {
 		add("Dos", "TableWritesNothingElse", table_writes_nothing_else);
-		add("Dos", "FullDiskExits1", full_disk_exits_1);
+		for (const Answer &a : answers)
+			add("Dos", a.name, [&a] { answered(a); });
 		if (long_env)
 			add("Dos", "TooLongValueRefused", too_long_refused);
 		add("Dos", "MemoryNeedIsChecked", memory_need_is_checked);

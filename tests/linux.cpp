@@ -1,19 +1,26 @@
 // Runs drvline as a black box on Linux: every case of the table, with the
-// environment it gives, then what a table cannot express: lost output, a
-// small stack, and values longer than this kernel passes, handed over by
-// getenv-file. With --via=PROGRAM, each run is PROGRAM drvline (qemu-user
-// for another machine's drvline); the stack and getenv-file tests are then
-// skipped, since they would reach PROGRAM, not drvline.
+// environment it gives, then what a table cannot express: lost output (a
+// full device, a closed standard output, an error found only at its
+// close), a small stack, and values longer than this kernel passes, handed
+// over by getenv-file. With --via=PROGRAM, each run is PROGRAM drvline
+// (qemu-user for another machine's drvline); the stack and getenv-file tests
+// are then skipped, since they would reach PROGRAM, not drvline.
 // SPDX-License-Identifier: ISC
 #include "table.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,13 +56,51 @@ int scratch()
 	return fd;
 }
 
+// The seccomp name of this machine's system calls, where the filter below
+// knows it; 0 elsewhere.
+#if defined(__x86_64__) && !defined(__ILP32__)
+constexpr unsigned syscall_arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__) && defined(__AARCH64EL__)
+constexpr unsigned syscall_arch = AUDIT_ARCH_AARCH64;
+#else
+constexpr unsigned syscall_arch = 0;
+#endif
+
+// From here on, close(1) fails with EIO and closes nothing, as on a file
+// system that finds a write error only then (NFS, a quota). The kernel
+// answers, so this reaches the C library's own close of standard output,
+// which a preloaded close() would not.
+bool close_of_stdout_fails()
+{
+	if (syscall_arch == 0)
+		return false;
+	struct sock_filter f[] = {
+	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, syscall_arch, 1, 0),
+	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close, 0, 3),
+	    // the low half of the descriptor: these machines are little-endian
+	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)),
+	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 1, 0, 1),
+	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+	};
+	struct sock_fprog prog = {(unsigned short)(sizeof f / sizeof f[0]), f};
+	return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+	       prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
+}
+
 // Runs bin with argv[1..] = args and the given environment. Standard input
 // is /dev/null; standard output goes to stdout_path, or is captured when it
 // is empty, or is closed when it is "-". A stack_kib other than 0 limits
-// the stack to that many KiB.
+// the stack to that many KiB. With close_fails, closing standard output
+// fails with EIO; a machine where that cannot be arranged gives
+// spawn_error ENOSYS.
 Result run(const std::vector<std::string> &env,
            const std::vector<std::string> &args,
-           const std::string &stdout_path = "", rlim_t stack_kib = 0)
+           const std::string &stdout_path = "", rlim_t stack_kib = 0,
+           bool close_fails = false)
 {
 	Result r;
 	int out = scratch(), err = scratch();
@@ -93,6 +138,11 @@ Result run(const std::vector<std::string> &env,
 		if (stack_kib != 0) {
 			struct rlimit rl = {stack_kib * 1024, stack_kib * 1024};
 			setrlimit(RLIMIT_STACK, &rl);
+		}
+		if (close_fails && !close_of_stdout_fails()) {
+			int e = ENOSYS;
+			(void)!write(fail[1], &e, sizeof e);
+			_exit(127);
 		}
 		execvpe(argv[0], argv.data(), envp.data());
 		int e = errno;
@@ -146,6 +196,19 @@ TEST(Output, FullDeviceExits1)
 TEST(Output, ClosedStdoutExits1)
 {
 	Result r = run({"BLASTER=A220 I5 D1"}, {}, "-");
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "");
+}
+
+// Every byte was taken, but the close reports an error: the line may not
+// have reached the file.
+TEST(Output, ErrorAtCloseExits1)
+{
+	Result r = run({"BLASTER=A220 I5 D1"}, {}, "", 0, true);
+	if (r.spawn_error == ENOSYS)
+		GTEST_SKIP() << "no seccomp filter for this machine's calls";
+	ASSERT_EQ(r.spawn_error, 0) << strerror(r.spawn_error);
+	EXPECT_EQ(r.out, driver + "/P220 /D1 /I5 \n");
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.err, "");
 }

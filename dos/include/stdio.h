@@ -20,7 +20,9 @@ extern FILE __stdout;
 /* Standard output only, in text mode; printf knows %s and %%. */
 int printf(const char *fmt, ...);
 int putchar(int c);
-int fflush(FILE *f);
+/* Writes out the buffer and has DOS commit the handle, which stays open:
+   0, or EOF once output was lost, before or now. */
+int fclose(FILE *f);
 
 /* 0, or -1 once output was lost */
 extern signed char __oerr;

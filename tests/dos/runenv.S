@@ -1,12 +1,19 @@
 /*
- * RUNENV [/F] ENV.TXT PROG.COM [ARGS]: runs PROG.COM with ARGS in the
- * environment that ENV.TXT holds: its NAME=VALUE strings, each ended by a
- * NUL. A batch file's SET cannot make such environments: values may be
- * empty or longer than 32 KiB, names need not be upper case, and any byte
- * but NUL may stand in them. With /F,
- * standard output acts as a file on a full disk: DOS writes nothing and
- * says so only through the count. Exits with the program's own exit
- * code, or 255 when it could not run it.
+ * RUNENV [/F|/E|/2|/3] ENV.TXT PROG.COM [ARGS]: runs PROG.COM with ARGS in
+ * the environment that ENV.TXT holds: its NAME=VALUE strings, each ended
+ * by a NUL. A batch file's SET cannot make such environments: values may
+ * be empty or longer than 32 KiB, names need not be upper case, and any
+ * byte but NUL may stand in them. Exits with the program's own exit code,
+ * or 255 when it could not run it.
+ *
+ * The switch makes standard output (handle 1) answer as some DOS would:
+ *   /F  a file on a full disk: a write writes nothing and says so only
+ *       through the count
+ *   /E  a disk error found after the write: writes go through, but a
+ *       commit (68h) or a close (3Eh) answers CF=1 AX=6, as FreeDOS and
+ *       MS-DOS 4 do
+ *   /2  DOS 2, which has no commit: 68h answers AL=0, the carry unchanged
+ *   /3  a DOS that calls 68h no such function: CF=1 AX=1
  *
  * SPDX-License-Identifier: ISC
  */
@@ -25,14 +32,19 @@ _start:
 	jc	fail
 	movw	%ax, envseg
 
-	movw	$0x81, %si		/* [/F] ENV.TXT */
+	movw	$0x81, %si		/* [/X] ENV.TXT */
 	call	word
 	movw	%dx, %bx
-	cmpw	$'/' | 'F' << 8, (%bx)
+	cmpb	$'/', (%bx)
 	jne	1f
 	cmpb	$0, 2(%bx)
-	jne	1f
-	movb	$1, full
+	jne	fail
+	movb	1(%bx), %al
+	movb	%al, mode
+	movw	$modes, %di
+	movw	$4, %cx
+	repne scasb
+	jne	fail
 	call	word
 	movw	%dx, %bx
 1:
@@ -75,7 +87,7 @@ _start:
 	pushw	%ds
 	popw	%es
 
-	cmpb	$0, full
+	cmpb	$0, mode
 	je	1f
 	movw	$0x3521, %ax		/* hook INT 21h */
 	int	$0x21
@@ -104,7 +116,7 @@ _start:
 	movw	savesp, %sp
 	sti
 	pushf
-	cmpb	$0, full
+	cmpb	$0, mode
 	je	1f
 	pushw	%ds
 	movw	$0x2521, %ax
@@ -121,19 +133,42 @@ fail:
 	movw	$0x4cff, %ax
 	int	$0x21
 
-/* A write to standard output writes nothing, and reports no error. */
+/* Handle 1 as the mode has it; everything else goes to DOS. */
 hook:
-	cmpb	$0x40, %ah
-	jne	1f
 	cmpw	$1, %bx
+	jne	chain
+	cmpb	$'F', %cs:mode
 	jne	1f
-	pushw	%bp
-	movw	%sp, %bp
-	andb	$0xfe, 6(%bp)		/* clear the caller's carry */
-	popw	%bp
+	cmpb	$0x40, %ah		/* /F: the write does nothing */
+	jne	chain
 	xorw	%ax, %ax
+	jmp	clc
+1:	cmpb	$0x68, %ah
+	je	commit
+	cmpb	$0x3e, %ah		/* /E: a close finds the error too */
+	jne	chain
+	cmpb	$'E', %cs:mode
+	jne	chain
+commit:
+	cmpb	$'2', %cs:mode
+	jne	2f
+	movb	$0, %al			/* /2: AH and the carry as they came */
 	iret
-1:	ljmp	*%cs:old21
+2:	movw	$6, %ax			/* /E */
+	cmpb	$'E', %cs:mode
+	je	stc
+	movb	$1, %al			/* /3 */
+stc:	pushw	%bp			/* the caller's carry, set */
+	movw	%sp, %bp
+	orb	$1, 6(%bp)
+	popw	%bp
+	iret
+clc:	pushw	%bp			/* the caller's carry, clear */
+	movw	%sp, %bp
+	andb	$0xfe, 6(%bp)
+	popw	%bp
+	iret
+chain:	ljmp	*%cs:old21
 
 /* Skip spaces at si, end the word there with NUL; dx = the word, al = the
    byte that ended it (space or CR), si just past it. */
@@ -162,7 +197,8 @@ fcb1seg: .word	0
 	.word	0x6c
 fcb2seg: .word	0
 
-full:	.byte	0			/* /F given */
+mode:	.byte	0			/* one of modes; 0 for none */
+modes:	.ascii	"FE23"
 
 	.bss				/* not cleared: each is set before use */
 old21:	.skip	4
