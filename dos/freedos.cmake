@@ -2,46 +2,26 @@
 # directory, 8.3 names in upper case, deflated by Info-ZIP's zip as FreeDOS
 # asks, with the sources that rebuild it. Run by the freedos target with
 # SRC, STAGE, COM, TXT, LSM, LICENSE, DATE and OUT set. Every file is dated
-# DATE and the sources have mode 644 (755 where git says executable),
-# folders 755, so the same commit makes the same bytes from any checkout.
+# DATE, the sources have the modes MANIFEST gives them and folders 755, so
+# the same commit makes the same bytes from any checkout or its tarball.
 # SPDX-License-Identifier: ISC
 
-find_program(git git)
-if(NOT git)
-	message(FATAL_ERROR "the FreeDOS package needs git, which is not "
-		"installed (Debian: apt-get install git)")
-endif()
 set(zip_for "the FreeDOS package")
 include(${CMAKE_CURRENT_LIST_DIR}/zip.cmake)
-
-# The sources as git archive would give them: the files git tracks, each
-# with its mode, 100644 or 100755.
-execute_process(COMMAND ${git} ls-files -s WORKING_DIRECTORY ${SRC}
-	OUTPUT_VARIABLE tracked RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-	message(FATAL_ERROR "SOURCES.ZIP is made from git's list of files: "
-		"make the FreeDOS package in a git checkout")
-endif()
-string(REPLACE "\n" ";" tracked "${tracked}")
+include(${CMAKE_CURRENT_LIST_DIR}/../sources.cmake)
+drvline_sources("${SRC}" sources modes)
 
 set(plain OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 set(exec ${plain} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
 file(REMOVE_RECURSE ${STAGE})
-set(sources)
-foreach(line ${tracked})
-	string(REGEX MATCH "^100([0-7][0-7][0-7]) [0-9a-f]+ [0-9]+\t(.*)$" m
-		"${line}")
-	set(f "${CMAKE_MATCH_2}")
-	if(m AND EXISTS ${SRC}/${f}) # a file, not deleted since
-		get_filename_component(d ${f} DIRECTORY)
-		file(MAKE_DIRECTORY ${STAGE}/src/${d})
-		file(COPY_FILE ${SRC}/${f} ${STAGE}/src/${f})
-		if(CMAKE_MATCH_1 STREQUAL "755")
-			file(CHMOD ${STAGE}/src/${f} PERMISSIONS ${exec})
-		else()
-			file(CHMOD ${STAGE}/src/${f} PERMISSIONS ${plain})
-		endif()
-		list(APPEND sources ${f})
+foreach(f mode IN ZIP_LISTS sources modes)
+	get_filename_component(d "${f}" DIRECTORY)
+	file(MAKE_DIRECTORY "${STAGE}/src/${d}")
+	file(COPY_FILE "${SRC}/${f}" "${STAGE}/src/${f}")
+	if(mode STREQUAL "755")
+		file(CHMOD "${STAGE}/src/${f}" PERMISSIONS ${exec})
+	else()
+		file(CHMOD "${STAGE}/src/${f}" PERMISSIONS ${plain})
 	endif()
 endforeach()
 set(tree ${STAGE}/tree)

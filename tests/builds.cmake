@@ -4,17 +4,25 @@
 #   flags      distribution CXXFLAGS and LDFLAGS, each build type: the same
 #              DRVLINE.COM as the plain build BIN, and drvline still builds
 #   gcc11      GCC 11 (no -Oz): DRVLINE.COM fits and passes the DOS tests
-#   clang      clang, which cannot make DRVLINE.COM: drvline alone, tested
+#   clang      clang, which cannot make DRVLINE.COM: drvline alone, tested,
+#              and a manual page that does not send the reader to
+#              DRVLINE.TXT
 #   arm64      a compiler for arm64, likewise, tested under qemu-aarch64
-#   checkouts  two copies of the sources, checked out and built under
-#              different umasks and time zones in paths with a space and
-#              a comma: the same DRVLINE.COM, drvline.zip and DOS ZIP, the
-#              package's test passes, and the DOS ZIP holds what it
-#              should; without git, the package says git is missing
+#   checkouts  a git checkout of the sources, a clone of it with
+#              core.autocrlf=true, and the tarball that each makes,
+#              unpacked with no git: each built under its own umask and
+#              time zone in a path with a space and a comma, and the same
+#              DRVLINE.COM, drvline.zip, DOS ZIP and tarball from all; the
+#              tarball holds what git tracks, its package passes the
+#              package's test, and it says in one line that dist needs
+#              git; the DOS ZIP holds what it should. Sources that are
+#              not a checkout get copies in place of checkouts, and skip
+#              the rest
 #   orphan     a dynamic initializer in a.cpp: the DOS link refuses it
 #   install    cmake --install under umask 077: what it puts where, and
 #              every folder 755
-#   man        drvline.1 renders without a warning
+#   man        drvline.1 renders without a warning, and names DRVLINE.TXT
+#              where DRVLINE.COM is built
 #   table-malformed  a row of the table with a quote missing: each harness
 #              that reads it names the file and line and fails, and leaves
 #              no scratch folder
@@ -25,11 +33,16 @@ cmake_minimum_required(VERSION 3.21)
 set(work "${WORK}/${WHAT}")
 file(REMOVE_RECURSE "${work}")
 file(MAKE_DIRECTORY "${work}")
+include("${SRC}/sources.cmake")
+# git as it comes, whatever the tester's own settings.
+set(ENV{GIT_CONFIG_NOSYSTEM} 1)
+set(ENV{GIT_CONFIG_GLOBAL} /dev/null)
 
 # CTest counts a test whose output has a line "SKIP: why" as skipped, and
-# tests/run shows that line.
+# tests/run shows that line. Under CI=true a missing tool fails the test
+# instead; with ALWAYS, for what no install can mend, it does not.
 function(skip why)
-	if("$ENV{CI}" STREQUAL "true")
+	if("$ENV{CI}" STREQUAL "true" AND NOT ARGN STREQUAL "ALWAYS")
 		message(FATAL_ERROR "${why}")
 	endif()
 	message("SKIP: ${why}")
@@ -75,24 +88,46 @@ function(need program)
 	endif()
 endfunction()
 
-# The copy of the sources that git tracks, checked out by git under UMASK,
-# as a clone would be, so that the FreeDOS package can list them.
+# A copy of the sources in SRC, as they stand, made under UMASK.
 function(copy_sources dst umask)
-	need(git)
-	execute_process(COMMAND git rev-parse --git-dir
-		WORKING_DIRECTORY "${SRC}" OUTPUT_QUIET ERROR_QUIET
-		RESULT_VARIABLE rc)
-	if(NOT rc EQUAL 0)
-		skip("${SRC} is not a git checkout")
-	endif()
+	drvline_sources("${SRC}" names modes)
+	list(JOIN names "\n" list)
+	file(WRITE "${dst}.list" "${list}\n")
 	file(MAKE_DIRECTORY "${dst}")
 	run("${dst}.copy.log" sh -c [[
-		umask "$1" && cd "$2" && git ls-files -z |
-			xargs -0 cp --parents -t "$3" &&
-			cd "$3" && git init -q && git add -A &&
-			git ls-files -z | xargs -0 rm -f &&
-			git checkout-index -a -f
-	]] sh ${umask} "${SRC}" "${dst}")
+		umask "$1" && cd "$2" && xargs -d '\n' cp --parents -t "$3" <"$4"
+	]] sh ${umask} "${SRC}" "${dst}" "${dst}.list")
+endfunction()
+
+# A git checkout of the sources in SRC, as they stand: one commit, its files
+# written by git under UMASK.
+function(checkout_sources dst umask)
+	copy_sources("${dst}" ${umask})
+	run("${dst}.git.log" sh -c [[
+		umask "$1" && cd "$2" && git init -q && git add -A &&
+			git -c user.name=drvline -c user.email=drvline@invalid \
+				commit -q -m sources &&
+			git ls-files -z | xargs -0 rm -f && git checkout-index -a -f
+	]] sh ${umask} "${dst}")
+endfunction()
+
+# The manual page in DIR renders without a warning, and sends the reader to
+# DRVLINE.TXT just where DRVLINE.COM is built and installed beside it.
+function(check_man dir)
+	need(groff)
+	execute_process(COMMAND groff -man -ww -z "${dir}/drvline.1"
+		OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+	if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
+		message(FATAL_ERROR "groff -man -ww -z drvline.1:\n${out}")
+	endif()
+	file(READ "${dir}/drvline.1" page)
+	string(FIND "${page}" "DRVLINE.TXT" at)
+	if(EXISTS "${dir}/DRVLINE.COM" AND at EQUAL -1)
+		message(FATAL_ERROR "${dir}/drvline.1 does not name DRVLINE.TXT")
+	elseif(NOT EXISTS "${dir}/DRVLINE.COM" AND NOT at EQUAL -1)
+		message(FATAL_ERROR "${dir}/drvline.1 names DRVLINE.TXT, which "
+			"is not built")
+	endif()
 endfunction()
 
 # The message that says DRVLINE.COM is not built, and why.
@@ -139,6 +174,7 @@ elseif(WHAT STREQUAL "clang")
 	set(dir "${work}/build")
 	build("${dir}" all -DCMAKE_CXX_COMPILER=clang++)
 	no_dos_program()
+	check_man("${dir}")
 	run("${dir}.linux.log" "${LINUX_CASES}" "${dir}/drvline" "${CASES}"
 		"${GETENV_FILE}")
 
@@ -152,40 +188,80 @@ elseif(WHAT STREQUAL "arm64")
 		-DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++
 		-DCMAKE_EXE_LINKER_FLAGS=-static)
 	no_dos_program()
+	check_man("${dir}")
 	run("${dir}.linux.log" "${LINUX_CASES}" --via=qemu-aarch64
 		"${dir}/drvline" "${CASES}" "${GETENV_FILE}")
 
 elseif(WHAT STREQUAL "checkouts")
-	# Each copy is checked out and built under its own umask and time
-	# zone, at its own time, in a path with a space and a comma.
+	# Each tree is made and built under its own umask and time zone, at
+	# its own time, in a path with a space and a comma: a checkout; a
+	# clone of it as git on Windows makes one, line ends CR LF unless the
+	# sources say otherwise; the checkout's tarball, unpacked with no git,
+	# built in a folder inside it. Outside a checkout: two copies.
 	need(zip)
+	drvline_checkout("${SRC}" checkout)
+	if(checkout)
+		need(tar)
+	endif()
+	set(tarball drvline-${VERSION}.tar.gz)
 	set(dos_zip drvline-${VERSION}-dos.zip)
-	foreach(way "022;UTC0" "002;XYZ-5:30")
-		list(GET way 0 umask)
-		list(GET way 1 tz)
-		set(top "${work}/umask ${umask}, checkout")
-		copy_sources("${top}/src" ${umask})
-		set(ENV{TZ} ${tz})
-		set(under sh -c [[umask "$0" && exec "$@"]] ${umask})
+	set(trees)
+	foreach(way "one;022;UTC0" "two;002;XYZ-5:30" "three;077;ABC+7")
+		list(GET way 0 tree)
+		list(GET way 1 umask)
+		list(GET way 2 tz)
+		set(top "${work}/umask ${umask}, ${tree}")
+		set(src "${top}/src")
 		set(dir "${top}/build, here")
-		run("${dir}.log" ${under} ${CMAKE_COMMAND} -S "${top}/src"
-			-B "${dir}")
+		set(under sh -c [[umask "$0" && exec "$@"]] ${umask})
+		set(targets freedos dos-zip)
+		if(tree STREQUAL "one")
+			if(checkout)
+				checkout_sources("${src}" ${umask})
+				list(APPEND targets dist)
+			else()
+				copy_sources("${src}" ${umask})
+			endif()
+		elseif(tree STREQUAL "two")
+			if(checkout)
+				run("${top}.clone.log" ${under} git clone -q
+					-c core.autocrlf=true "${one}/src" "${src}")
+				list(APPEND targets dist)
+			else()
+				copy_sources("${src}" ${umask})
+			endif()
+		elseif(checkout)
+			# Unpacked as a user would, under the umask, not as root.
+			file(MAKE_DIRECTORY "${top}")
+			run("${top}.tar.log" ${under} tar -xzf
+				"${one}/build, here/${tarball}" -C "${top}"
+				--no-same-owner --no-same-permissions)
+			file(RENAME "${top}/drvline-${VERSION}" "${src}")
+			set(dir "${src}/build")
+		else()
+			break()
+		endif()
+		set(ENV{TZ} ${tz})
+		run("${dir}.log" ${under} ${CMAKE_COMMAND} -S "${src}" -B "${dir}")
 		run("${dir}.build.log" ${under} ${CMAKE_COMMAND} --build "${dir}"
-			--target freedos dos-zip)
+			--target ${targets})
+		unset(ENV{TZ})
 		same("${dir}/DRVLINE.COM" "${BIN}/DRVLINE.COM" "DRVLINE.COM")
-		list(APPEND dirs "${dir}")
-		set(SRC "${top}/src")
+		set(${tree} "${top}")
+		list(APPEND trees "${dir}")
 	endforeach()
-	unset(ENV{TZ})
-	list(GET dirs 0 one)
-	list(GET dirs 1 other)
-	foreach(zip drvline.zip ${dos_zip})
-		same("${one}/${zip}" "${other}/${zip}" "${zip}")
+	list(GET trees 0 first)
+	list(GET trees -1 last)
+	foreach(dir IN LISTS trees)
+		foreach(f drvline.zip ${dos_zip})
+			same("${first}/${f}" "${dir}/${f}" "${f}")
+		endforeach()
 	endforeach()
-	run("${work}/package.log" "${PACKAGE_CASES}" "${other}"
-		${CMAKE_COMMAND} "${SRC}/LICENSE" ${VERSION} --timeout=${TIMEOUT})
+	# The last tree's package, made, run and rebuilt.
+	run("${work}/package.log" "${PACKAGE_CASES}" "${last}" ${CMAKE_COMMAND}
+		"${SRC}/LICENSE" ${VERSION} --timeout=${TIMEOUT})
 	# The DOS ZIP holds the program, its manual and the licence in CR LF.
-	file(ARCHIVE_EXTRACT INPUT "${one}/${dos_zip}" DESTINATION "${work}/zip")
+	file(ARCHIVE_EXTRACT INPUT "${first}/${dos_zip}" DESTINATION "${work}/zip")
 	file(GLOB_RECURSE got RELATIVE "${work}/zip" "${work}/zip/*")
 	list(SORT got)
 	if(NOT got STREQUAL "DRVLINE.COM;DRVLINE.TXT;LICENSE.TXT")
@@ -199,13 +275,54 @@ elseif(WHAT STREQUAL "checkouts")
 	file(WRITE "${work}/LICENSE.TXT" "${license}")
 	same("${work}/zip/LICENSE.TXT" "${work}/LICENSE.TXT"
 		"${dos_zip}: LICENSE.TXT, LICENSE in CR LF")
-	# Where git is missing, the package says so.
-	file(MAKE_DIRECTORY "${work}/no-git")
-	execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${work}/no-git"
-		${CMAKE_COMMAND} -P "${SRC}/dos/freedos.cmake"
-		OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
-	if(rc EQUAL 0 OR NOT out MATCHES "needs git, which is not installed")
-		message(FATAL_ERROR "without git, the package said:\n${out}")
+	if(NOT checkout)
+		skip("${SRC} is not a git checkout: the tarball and a clone with "
+			"core.autocrlf were not tried (the rest passed)" ALWAYS)
+	endif()
+
+	# The tarball: the same from the checkout and from its clone; under
+	# drvline-VERSION/, what git tracks at HEAD, byte for byte; and where
+	# it is unpacked, dist says in one line that it needs a checkout.
+	same("${one}/build, here/${tarball}" "${two}/build, here/${tarball}"
+		"${tarball}")
+	set(unpacked "${work}/tarball")
+	file(MAKE_DIRECTORY "${unpacked}")
+	run("${unpacked}.log" tar -xzf "${one}/build, here/${tarball}"
+		-C "${unpacked}")
+	file(GLOB_RECURSE got LIST_DIRECTORIES false RELATIVE "${unpacked}"
+		"${unpacked}/*")
+	list(SORT got)
+	execute_process(COMMAND git -C "${one}/src" -c core.quotePath=false
+		ls-files OUTPUT_VARIABLE tracked)
+	string(REGEX REPLACE "\n$" "" tracked "${tracked}")
+	string(REPLACE "\n" ";" tracked "${tracked}")
+	set(want "${tracked}")
+	list(TRANSFORM want PREPEND "drvline-${VERSION}/")
+	list(SORT want)
+	if(NOT got STREQUAL want)
+		message(FATAL_ERROR "${tarball} holds:\n${got}\nnot:\n${want}")
+	endif()
+	foreach(f IN LISTS tracked)
+		execute_process(COMMAND git -C "${one}/src" show "HEAD:${f}"
+			OUTPUT_FILE "${work}/blob")
+		same("${unpacked}/drvline-${VERSION}/${f}" "${work}/blob"
+			"${tarball}: ${f}")
+	endforeach()
+	execute_process(COMMAND ${CMAKE_COMMAND} --build "${three}/src/build"
+		--target dist OUTPUT_VARIABLE out ERROR_VARIABLE out
+		RESULT_VARIABLE rc)
+	set(line "the tarball is made by git archive: run dist in a git checkout")
+	if(rc EQUAL 0 OR NOT out MATCHES "\n  ${line}\n")
+		message(FATAL_ERROR "dist outside a checkout said:\n${out}")
+	endif()
+	# In a checkout, a MANIFEST that is not git's list stops the package.
+	file(APPEND "${one}/src/MANIFEST" "644 a.cpp~\n")
+	file(TOUCH "${one}/src/a.cpp~")
+	execute_process(COMMAND ${CMAKE_COMMAND} --build "${first}" --target
+		freedos OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+	if(rc EQUAL 0 OR NOT out MATCHES "MANIFEST has: 644 a.cpp~")
+		message(FATAL_ERROR "a MANIFEST with a file git does not track "
+			"gave:\n${out}")
 	endif()
 
 elseif(WHAT STREQUAL "orphan")
@@ -253,12 +370,7 @@ elseif(WHAT STREQUAL "install")
 	endif()
 
 elseif(WHAT STREQUAL "man")
-	need(groff)
-	execute_process(COMMAND groff -man -ww -z "${BIN}/drvline.1"
-		OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
-	if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
-		message(FATAL_ERROR "groff -man -ww -z drvline.1:\n${out}")
-	endif()
+	check_man("${BIN}")
 
 elseif(WHAT STREQUAL "table-malformed")
 	set(cases "${work}/cases.txt")
