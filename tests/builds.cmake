@@ -276,8 +276,9 @@ elseif(WHAT STREQUAL "checkouts")
 	same("${work}/zip/LICENSE.TXT" "${work}/LICENSE.TXT"
 		"${dos_zip}: LICENSE.TXT, LICENSE in CR LF")
 	if(NOT checkout)
-		skip("${SRC} is not a git checkout: the tarball and a clone with "
-			"core.autocrlf were not tried (the rest passed)" ALWAYS)
+		string(CONCAT why "${SRC} is not a git checkout: the tarball and "
+			"a clone with core.autocrlf were not tried (the rest passed)")
+		skip("${why}" ALWAYS)
 	endif()
 
 	# The tarball: the same from the checkout and from its clone; under
