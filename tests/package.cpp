@@ -208,11 +208,12 @@ int main(int argc, char **argv)
 	cmake = argv[2];
 	license = argv[3];
 	version = argv[4];
-	if (system("command -v zip >/dev/null && command -v unzip >/dev/null "
-	           "&& command -v git >/dev/null") != 0)
-		return skip("Info-ZIP's zip and unzip, or git, are missing: "
-		            "install them (as root: tests/setup) to test the "
-		            "FreeDOS package.");
+	const char *zips = "command -v zip >/dev/null && command -v unzip "
+	                   ">/dev/null";
+	if (system(zips) != 0)
+		return skip("Info-ZIP's zip or unzip is missing: install them "
+		            "(as root: tests/setup) to test the FreeDOS "
+		            "package.");
 	if ((work = scratch("drvline pkg")).empty())
 		return 1;
 	pkg = work / "pkg";
