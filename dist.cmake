@@ -17,9 +17,8 @@ if(NOT checkout)
 endif()
 # The tarball's MANIFEST is the list of what it holds.
 drvline_sources("${SRC}" names modes)
-execute_process(COMMAND ${git} status --porcelain --untracked-files=no
-	WORKING_DIRECTORY "${SRC}" OUTPUT_VARIABLE changed)
-if(NOT changed STREQUAL "")
+drvline_uncommitted("${SRC}" changed)
+if(changed)
 	message(NOTICE "dist: changes not committed are not in the tarball, "
 		"which holds HEAD")
 endif()

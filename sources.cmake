@@ -22,6 +22,21 @@ function(drvline_checkout src var)
 	endif()
 endfunction()
 
+# Sets VAR to true when SRC is a git checkout whose tracked files differ
+# from HEAD, staged or not; false where there is no checkout to ask.
+function(drvline_uncommitted src var)
+	set(${var} FALSE PARENT_SCOPE)
+	drvline_checkout("${src}" checkout)
+	if(checkout)
+		execute_process(COMMAND ${git} status --porcelain
+			--untracked-files=no WORKING_DIRECTORY "${src}"
+			OUTPUT_VARIABLE changed)
+		if(NOT changed STREQUAL "")
+			set(${var} TRUE PARENT_SCOPE)
+		endif()
+	endif()
+endfunction()
+
 # Sets NAMES to the paths MANIFEST in SRC lists, relative to SRC, and MODES
 # to their modes, 644 or 755, in the same order. Every one must be there.
 # In a git checkout, they must be the files git tracks with their modes, or

@@ -8,22 +8,8 @@
 
 set(zip_for "the FreeDOS package")
 include(${CMAKE_CURRENT_LIST_DIR}/zip.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../sources.cmake)
-drvline_sources("${SRC}" sources modes)
 
-set(plain OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-set(exec ${plain} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
 file(REMOVE_RECURSE ${STAGE})
-foreach(f mode IN ZIP_LISTS sources modes)
-	get_filename_component(d "${f}" DIRECTORY)
-	file(MAKE_DIRECTORY "${STAGE}/src/${d}")
-	file(COPY_FILE "${SRC}/${f}" "${STAGE}/src/${f}")
-	if(mode STREQUAL "755")
-		file(CHMOD "${STAGE}/src/${f}" PERMISSIONS ${exec})
-	else()
-		file(CHMOD "${STAGE}/src/${f}" PERMISSIONS ${plain})
-	endif()
-endforeach()
 set(tree ${STAGE}/tree)
 file(MAKE_DIRECTORY ${tree}/APPINFO ${tree}/BIN ${tree}/DOC/DRVLINE
 	${tree}/SOURCE/DRVLINE)
@@ -31,15 +17,16 @@ file(COPY_FILE ${LSM} ${tree}/APPINFO/DRVLINE.LSM)
 file(COPY_FILE ${COM} ${tree}/BIN/DRVLINE.COM)
 file(COPY_FILE ${TXT} ${tree}/DOC/DRVLINE/DRVLINE.TXT)
 file(COPY_FILE ${LICENSE} ${tree}/DOC/DRVLINE/LICENSE.TXT)
+sources_zip("${SRC}" ${STAGE}/src ${tree}/SOURCE/DRVLINE/SOURCES.ZIP
+	SOURCES.ZIP)
 
 # Entries in a fixed order, with fixed modes.
-file(GLOB_RECURSE dirs LIST_DIRECTORIES true ${STAGE}/*)
-foreach(d ${dirs})
+file(GLOB_RECURSE dirs LIST_DIRECTORIES true ${tree}/*)
+foreach(d ${tree} ${dirs})
 	if(IS_DIRECTORY ${d})
 		file(CHMOD ${d} PERMISSIONS ${exec})
 	endif()
 endforeach()
-dated_zip(${STAGE}/src ${tree}/SOURCE/DRVLINE/SOURCES.ZIP NO ${sources})
 file(CHMOD ${tree}/APPINFO/DRVLINE.LSM ${tree}/BIN/DRVLINE.COM
 	${tree}/DOC/DRVLINE/DRVLINE.TXT ${tree}/DOC/DRVLINE/LICENSE.TXT
 	${tree}/SOURCE/DRVLINE/SOURCES.ZIP PERMISSIONS ${plain})

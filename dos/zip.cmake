@@ -1,6 +1,6 @@
-# What both DOS ZIPs are made with: Info-ZIP's zip, and the recipe that
-# makes the same bytes from any build of a commit. Included by the scripts
-# that make them, with DATE set.
+# What the DOS ZIPs are made with: Info-ZIP's zip, and the recipe that makes
+# the same bytes from any build of a commit. Included by the scripts that
+# make them, with DATE set.
 # SPDX-License-Identifier: ISC
 
 find_program(zip zip)
@@ -8,6 +8,7 @@ if(NOT zip)
 	message(FATAL_ERROR "${zip_for} needs zip, which is not installed "
 		"(Debian: apt-get install zip)")
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../sources.cmake)
 
 macro(run)
 	execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc)
@@ -15,6 +16,9 @@ macro(run)
 		message(FATAL_ERROR "failed: ${ARGN}")
 	endif()
 endmacro()
+
+set(plain OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+set(exec ${plain} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
 
 # Zips the entries, paths relative to DIR, into OUT in that order: each
 # dated DATE at midnight, deflated, with no extra fields (no owner, no Unix
@@ -30,4 +34,29 @@ function(dated_zip dir out dos)
 	file(REMOVE ${out})
 	run(${CMAKE_COMMAND} -E chdir ${dir} ${zip} -q -X -9 ${dos} ${out}
 		${ARGN})
+endfunction()
+
+# Zips the sources in SRC, the files MANIFEST lists with the modes it gives
+# them, into OUT (NAME in what it says), staged in STAGE: what rebuilds
+# DRVLINE.COM. Sources with changes not committed are packed as they are,
+# with a notice.
+function(sources_zip src stage out name)
+	drvline_sources("${src}" sources modes)
+	drvline_uncommitted("${src}" changed)
+	if(changed)
+		message(NOTICE "${zip_for}: ${name} holds the sources as they "
+			"are in ${src}, changes not committed included")
+	endif()
+	file(REMOVE_RECURSE ${stage})
+	foreach(f mode IN ZIP_LISTS sources modes)
+		get_filename_component(d "${f}" DIRECTORY)
+		file(MAKE_DIRECTORY "${stage}/${d}")
+		file(COPY_FILE "${src}/${f}" "${stage}/${f}")
+		if(mode STREQUAL "755")
+			file(CHMOD "${stage}/${f}" PERMISSIONS ${exec})
+		else()
+			file(CHMOD "${stage}/${f}" PERMISSIONS ${plain})
+		endif()
+	endforeach()
+	dated_zip(${stage} ${out} NO ${sources})
 endfunction()

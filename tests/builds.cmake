@@ -12,12 +12,14 @@
 #              core.autocrlf=true, and the tarball that each makes,
 #              unpacked with no git: each built under its own umask and
 #              time zone in a path with a space and a comma, and the same
-#              DRVLINE.COM, drvline.zip, DOS ZIP and tarball from all; the
-#              tarball holds what git tracks, its package passes the
-#              package's test, and it says in one line that dist needs
-#              git; the DOS ZIP holds what it should. Sources that are
-#              not a checkout get copies in place of checkouts, and skip
-#              the rest
+#              DRVLINE.COM, drvline.zip, SvarDOS package and its sources,
+#              DOS ZIP and tarball from all; the tarball holds what git
+#              tracks, its packages pass the packages' test, and it says
+#              in one line that dist needs git; the DOS ZIP holds what it
+#              should; a change not committed is left out of the tarball
+#              and packed in the sources, with a line that says so.
+#              Sources that are not a checkout get copies in place of
+#              checkouts, and skip the rest
 #   orphan     a dynamic initializer in a.cpp: the DOS link refuses it
 #   install    cmake --install under umask 077: what it puts where, and
 #              every folder 755
@@ -214,7 +216,7 @@ elseif(WHAT STREQUAL "checkouts")
 		set(src "${top}/src")
 		set(dir "${top}/build, here")
 		set(under sh -c [[umask "$0" && exec "$@"]] ${umask})
-		set(targets freedos dos-zip)
+		set(targets freedos svardos dos-zip)
 		if(tree STREQUAL "one")
 			if(checkout)
 				checkout_sources("${src}" ${umask})
@@ -248,18 +250,20 @@ elseif(WHAT STREQUAL "checkouts")
 		unset(ENV{TZ})
 		same("${dir}/DRVLINE.COM" "${BIN}/DRVLINE.COM" "DRVLINE.COM")
 		set(${tree} "${top}")
+		set(last_src "${src}")
 		list(APPEND trees "${dir}")
 	endforeach()
 	list(GET trees 0 first)
 	list(GET trees -1 last)
 	foreach(dir IN LISTS trees)
-		foreach(f drvline.zip ${dos_zip})
+		foreach(f drvline.zip ${dos_zip} svardos/drvline-${VERSION}.svp
+				svardos/drvline-${VERSION}.zip)
 			same("${first}/${f}" "${dir}/${f}" "${f}")
 		endforeach()
 	endforeach()
-	# The last tree's package, made, run and rebuilt.
+	# The last tree's packages, made, checked, run and rebuilt.
 	run("${work}/package.log" "${PACKAGE_CASES}" "${last}" ${CMAKE_COMMAND}
-		"${SRC}/LICENSE" ${VERSION} --timeout=${TIMEOUT})
+		"${last_src}" ${VERSION} --timeout=${TIMEOUT})
 	# The DOS ZIP holds the program, its manual and the licence in CR LF.
 	file(ARCHIVE_EXTRACT INPUT "${first}/${dos_zip}" DESTINATION "${work}/zip")
 	file(GLOB_RECURSE got RELATIVE "${work}/zip" "${work}/zip/*")
@@ -315,6 +319,33 @@ elseif(WHAT STREQUAL "checkouts")
 	set(line "the tarball is made by git archive: run dist in a git checkout")
 	if(rc EQUAL 0 OR NOT out MATCHES "\n  ${line}\n")
 		message(FATAL_ERROR "dist outside a checkout said:\n${out}")
+	endif()
+	# A change not committed: dist leaves it out and the packages take it,
+	# and each says so in one line.
+	file(APPEND "${one}/src/NEWS" "a change not committed\n")
+	set(svp_sources drvline-${VERSION}.zip)
+	foreach(t "dist;changes not committed are not in the tarball"
+			"freedos;SOURCES.ZIP holds [^\n]*, changes not committed"
+			"svardos;${svp_sources} holds [^\n]*, changes not committed")
+		list(GET t 0 target)
+		list(GET t 1 says)
+		execute_process(COMMAND ${CMAKE_COMMAND} --build "${first}"
+			--target ${target} OUTPUT_VARIABLE out ERROR_VARIABLE out
+			RESULT_VARIABLE rc)
+		string(REGEX MATCHALL "not committed" lines "${out}")
+		list(LENGTH lines n)
+		if(NOT rc EQUAL 0 OR NOT n EQUAL 1 OR NOT out MATCHES "${says}")
+			message(FATAL_ERROR "${target} with a change not "
+				"committed gave:\n${out}")
+		endif()
+	endforeach()
+	file(ARCHIVE_EXTRACT INPUT "${first}/svardos/${svp_sources}"
+		DESTINATION "${work}/changed" PATTERNS NEWS)
+	file(STRINGS "${work}/changed/NEWS" news)
+	list(GET news -1 news)
+	if(NOT news STREQUAL "a change not committed")
+		message(FATAL_ERROR "${svp_sources} holds NEWS as committed, "
+			"not as it is")
 	endif()
 	# In a checkout, a MANIFEST that is not git's list stops the package.
 	file(APPEND "${one}/src/MANIFEST" "644 a.cpp~\n")

@@ -1,8 +1,9 @@
-// Checks the FreeDOS package as a user gets it: makes drvline.zip with the
-// freedos target, unpacks it with Info-ZIP's unzip, then checks its layout
-// and content, runs its DRVLINE.COM in DOSBox, and rebuilds DRVLINE.COM
-// from its SOURCES.ZIP. Its scratch folder's name holds a space, as a
-// user's folder may.
+// Checks the DOS packages as users get them: makes the FreeDOS package
+// drvline.zip and the SvarDOS package drvline-VERSION.svp with its sources
+// ZIP, unpacks them with Info-ZIP's unzip, then checks their layout and
+// content, runs the FreeDOS package's DRVLINE.COM in DOSBox, and rebuilds
+// DRVLINE.COM from its SOURCES.ZIP. Its scratch folder's name holds a
+// space, as a user's folder may.
 // SPDX-License-Identifier: ISC
 #include "emu.h"
 #include "table.h"
@@ -19,8 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path build, work, pkg; // the build tree, scratch, the unpacked package
-std::string cmake, version, license, made; // made: why there is no package
+fs::path build, src, work; // the build tree, its sources, scratch
+fs::path pkg, svp;         // the unpacked FreeDOS and SvarDOS packages
+fs::path svp_file, svp_sources; // drvline-VERSION.svp and .zip
+std::string cmake, version, made; // made: why there are no packages
 Emulator dosbox;
 
 struct Entry {
@@ -74,9 +77,30 @@ std::string dos_lines(const std::string &s)
 	return d;
 }
 
+// The lines of a CR LF text, without their ends.
+std::vector<std::string> crlf_lines(const std::string &s)
+{
+	std::vector<std::string> lines;
+	for (size_t b = 0, e; (e = s.find("\r\n", b)) != std::string::npos;
+	     b = e + 2)
+		lines.push_back(s.substr(b, e - b));
+	return lines;
+}
+
+// The paths MANIFEST lists, in its order.
+std::vector<std::string> manifest()
+{
+	std::vector<std::string> v;
+	std::stringstream in(read_file(src / "MANIFEST"));
+	for (std::string l; std::getline(in, l);)
+		if (!l.empty() && l[0] != '#')
+			v.push_back(l.substr(l.find(' ') + 1));
+	return v;
+}
+
 // 8.3 names in upper case; the layout FreeDOS installs; deflate or store;
 // CR LF text; an LSM that parses, within 80 columns.
-TEST(Package, LayoutAndContent)
+TEST(FreeDos, LayoutAndContent)
 {
 	ASSERT_EQ(made, "");
 	std::string zip = read_file(build / "drvline.zip");
@@ -106,16 +130,13 @@ TEST(Package, LayoutAndContent)
 	EXPECT_EQ(read_file(pkg / "DOC" / "DRVLINE" / "DRVLINE.TXT"),
 	          read_file(build / "DRVLINE.TXT"));
 	EXPECT_EQ(read_file(pkg / "DOC" / "DRVLINE" / "LICENSE.TXT"),
-	          dos_lines(read_file(license)));
+	          dos_lines(read_file(src / "LICENSE")));
 	for (const char *t : {"APPINFO/DRVLINE.LSM", "DOC/DRVLINE/DRVLINE.TXT",
 	                      "DOC/DRVLINE/LICENSE.TXT"})
 		EXPECT_TRUE(crlf(read_file(pkg / t))) << t << ": not CR LF";
 
-	std::string lsm = read_file(pkg / "APPINFO" / "DRVLINE.LSM");
-	std::vector<std::string> lines;
-	for (size_t b = 0, e; (e = lsm.find("\r\n", b)) != std::string::npos;
-	     b = e + 2)
-		lines.push_back(lsm.substr(b, e - b));
+	std::vector<std::string> lines =
+	    crlf_lines(read_file(pkg / "APPINFO" / "DRVLINE.LSM"));
 	ASSERT_GE(lines.size(), 2u);
 	EXPECT_EQ(lines.front(), "Begin3");
 	EXPECT_EQ(lines.back(), "End");
@@ -148,7 +169,7 @@ TEST(Package, LayoutAndContent)
 }
 
 // The unpacked tree as C:, BIN\DRVLINE.COM prints the line.
-TEST(Package, RunsInDosbox)
+TEST(FreeDos, RunsInDosbox)
 {
 	ASSERT_EQ(made, "");
 	std::string why = emulator_missing(dosbox);
@@ -168,26 +189,89 @@ TEST(Package, RunsInDosbox)
 
 // The README's build command, run in the unpacked SOURCES.ZIP, makes the
 // same DRVLINE.COM, byte for byte.
-TEST(Package, SourcesRebuildIt)
+TEST(FreeDos, SourcesRebuildIt)
 {
 	ASSERT_EQ(made, "");
-	fs::path src = work / "src";
+	fs::path tree = work / "src";
 	std::string zip = pkg / "SOURCE" / "DRVLINE" / "SOURCES.ZIP";
 	for (const Entry &e : entries(read_file(zip)))
 		EXPECT_TRUE(e.name.rfind("build", 0) != 0 &&
 		            e.name.find("node_modules") == std::string::npos)
 		    << e.name << ": not a source";
 	fs::path log = work / "rebuild.log";
-	ASSERT_EQ(run_program({"unzip", "-q", zip, "-d", src}, log), 0)
+	ASSERT_EQ(run_program({"unzip", "-q", zip, "-d", tree}, log), 0)
 	    << read_file(log);
-	ASSERT_EQ(run_program({cmake, "-S", ".", "-B", "build"}, log, src), 0)
+	ASSERT_EQ(run_program({cmake, "-S", ".", "-B", "build"}, log, tree), 0)
 	    << "the build failed; see " << log;
-	ASSERT_EQ(run_program({cmake, "--build", "build"}, log, src), 0)
+	ASSERT_EQ(run_program({cmake, "--build", "build"}, log, tree), 0)
 	    << "the build failed; see " << log;
-	std::string com = read_file(src / "build" / "DRVLINE.COM");
+	std::string com = read_file(tree / "build" / "DRVLINE.COM");
 	EXPECT_FALSE(com.empty());
 	EXPECT_TRUE(com == read_file(pkg / "BIN" / "DRVLINE.COM"))
 	    << "the rebuilt DRVLINE.COM differs from the packaged one";
+}
+
+// An add-on program as SvarDOS's PKG installs it: the LSM in APPINFO, the
+// program, its manual and its licence in PROGS\DRVLINE, nothing else, not
+// even folder entries; stored or deflated; CR LF text; the LSM's fields
+// as PKG reads them, each "name: value".
+TEST(SvarDos, LayoutAndContent)
+{
+	ASSERT_EQ(made, "");
+	std::vector<std::string> names;
+	for (const Entry &e : entries(read_file(svp_file))) {
+		EXPECT_TRUE(e.method == 0 || e.method == 8)
+		    << e.name << ": compression method " << e.method;
+		names.push_back(e.name);
+	}
+	EXPECT_EQ(names, (std::vector<std::string>{
+	                     "APPINFO/DRVLINE.LSM", "PROGS/DRVLINE/DRVLINE.COM",
+	                     "PROGS/DRVLINE/DRVLINE.TXT",
+	                     "PROGS/DRVLINE/LICENSE.TXT"}));
+
+	fs::path prog = svp / "PROGS" / "DRVLINE";
+	EXPECT_EQ(read_file(prog / "DRVLINE.COM"),
+	          read_file(build / "DRVLINE.COM"));
+	EXPECT_EQ(read_file(prog / "DRVLINE.TXT"),
+	          read_file(build / "DRVLINE.TXT"));
+	EXPECT_EQ(read_file(prog / "LICENSE.TXT"),
+	          dos_lines(read_file(src / "LICENSE")));
+	for (const char *t : {"APPINFO/DRVLINE.LSM", "PROGS/DRVLINE/DRVLINE.TXT",
+	                      "PROGS/DRVLINE/LICENSE.TXT"})
+		EXPECT_TRUE(crlf(read_file(svp / t))) << t << ": not CR LF";
+
+	std::map<std::string, std::string> field;
+	static const std::regex fv("([a-z]+): (\\S.*)");
+	for (const std::string &l :
+	     crlf_lines(read_file(svp / "APPINFO" / "DRVLINE.LSM"))) {
+		std::smatch m;
+		ASSERT_TRUE(std::regex_match(l, m, fv)) << "not a field: " << l;
+		EXPECT_LE(l.size(), 80u) << "too long: " << l;
+		if (m[1] == "warn") // PKG shows each one
+			continue;
+		EXPECT_TRUE(field.emplace(m[1], m[2]).second)
+		    << "twice: " << m[1];
+	}
+	EXPECT_EQ(field["version"], version);
+	EXPECT_LE(field["version"].size(), 16u);
+	EXPECT_NE(field["description"], "");
+	EXPECT_EQ(field["hwreq"], "386");
+}
+
+// The FreeDOS package's SOURCES.ZIP and the SvarDOS package's sources ZIP
+// hold what MANIFEST lists, in its order.
+TEST(Sources, WhatManifestLists)
+{
+	ASSERT_EQ(made, "");
+	std::vector<std::string> want = manifest();
+	ASSERT_FALSE(want.empty());
+	for (const fs::path &zip :
+	     {pkg / "SOURCE" / "DRVLINE" / "SOURCES.ZIP", svp_sources}) {
+		std::vector<std::string> names;
+		for (const Entry &e : entries(read_file(zip)))
+			names.push_back(e.name);
+		EXPECT_EQ(names, want) << zip;
+	}
 }
 
 } // namespace
@@ -199,36 +283,42 @@ int main(int argc, char **argv)
 		argc = 0;
 	if (argc != 5 && argc != 6) {
 		fprintf(stderr,
-		        "usage: %s BUILD-DIR CMAKE LICENSE VERSION "
+		        "usage: %s BUILD-DIR CMAKE SOURCE-DIR VERSION "
 		        "[--timeout=S]\n",
 		        argv[0]);
 		return 2;
 	}
 	build = argv[1];
 	cmake = argv[2];
-	license = argv[3];
+	src = argv[3];
 	version = argv[4];
 	const char *zips = "command -v zip >/dev/null && command -v unzip "
 	                   ">/dev/null";
 	if (system(zips) != 0)
 		return skip("Info-ZIP's zip or unzip is missing: install them "
-		            "(as root: tests/setup) to test the FreeDOS "
-		            "package.");
+		            "(as root: tests/setup) to test the DOS packages.");
 	if ((work = scratch("drvline pkg")).empty())
 		return 1;
 	pkg = work / "pkg";
-	fs::path log = work / "freedos.log";
-	if (run_program({cmake, "--build", build, "--target", "freedos"},
+	svp = work / "svp";
+	std::string name = "drvline-" + version;
+	svp_file = build / "svardos" / (name + ".svp");
+	svp_sources = build / "svardos" / (name + ".zip");
+	fs::path log = work / "packages.log";
+	if (run_program({cmake, "--build", build, "--target", "freedos",
+	                 "svardos"},
 	                log) != 0)
-		made = "the freedos target failed:\n" + read_file(log);
+		made = "the freedos or svardos target failed:\n" +
+		       read_file(log);
 	else if (run_program({"unzip", "-q", build / "drvline.zip", "-d", pkg},
-	                     log) != 0)
-		made = "unzip could not unpack drvline.zip:\n" + read_file(log);
+	                     log) != 0 ||
+	         run_program({"unzip", "-q", svp_file, "-d", svp}, log) != 0)
+		made = "unzip could not unpack a package:\n" + read_file(log);
 	int rc = tidy(RUN_ALL_TESTS(), work);
-	// Without DOSBox the package was not run: the test is skipped, though
+	// Without DOSBox the FreeDOS package was not run: the test is skipped, though
 	// its other checks passed.
 	std::string why = emulator_missing(dosbox);
 	if (rc == 0 && !why.empty())
-		return skip(why + " (The package's other checks passed.)");
+		return skip(why + " (The packages' other checks passed.)");
 	return rc;
 }
