@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path build, src, work; // the build tree, its sources, scratch
-fs::path pkg, svp;         // the unpacked FreeDOS and SvarDOS packages
-fs::path svp_file, svp_sources; // drvline-VERSION.svp and .zip
+fs::path build, src, work;        // the build tree, its sources, scratch
+fs::path pkg, svp;                // the unpacked FreeDOS and SvarDOS packages
+fs::path svp_file, svp_sources;   // drvline-VERSION.svp and .zip
 std::string cmake, version, made; // made: why there are no packages
 Emulator dosbox;
 
@@ -236,8 +236,9 @@ TEST(SvarDos, LayoutAndContent)
 	          read_file(build / "DRVLINE.TXT"));
 	EXPECT_EQ(read_file(prog / "LICENSE.TXT"),
 	          dos_lines(read_file(src / "LICENSE")));
-	for (const char *t : {"APPINFO/DRVLINE.LSM", "PROGS/DRVLINE/DRVLINE.TXT",
-	                      "PROGS/DRVLINE/LICENSE.TXT"})
+	for (const char *t :
+	     {"APPINFO/DRVLINE.LSM", "PROGS/DRVLINE/DRVLINE.TXT",
+	      "PROGS/DRVLINE/LICENSE.TXT"})
 		EXPECT_TRUE(crlf(read_file(svp / t))) << t << ": not CR LF";
 
 	std::map<std::string, std::string> field;
@@ -305,18 +306,18 @@ int main(int argc, char **argv)
 	svp_file = build / "svardos" / (name + ".svp");
 	svp_sources = build / "svardos" / (name + ".zip");
 	fs::path log = work / "packages.log";
-	if (run_program({cmake, "--build", build, "--target", "freedos",
-	                 "svardos"},
-	                log) != 0)
-		made = "the freedos or svardos target failed:\n" +
-		       read_file(log);
+	if (run_program(
+	        {cmake, "--build", build, "--target", "freedos", "svardos"},
+	        log) != 0)
+		made =
+		    "the freedos or svardos target failed:\n" + read_file(log);
 	else if (run_program({"unzip", "-q", build / "drvline.zip", "-d", pkg},
 	                     log) != 0 ||
 	         run_program({"unzip", "-q", svp_file, "-d", svp}, log) != 0)
 		made = "unzip could not unpack a package:\n" + read_file(log);
 	int rc = tidy(RUN_ALL_TESTS(), work);
-	// Without DOSBox the FreeDOS package was not run: the test is skipped, though
-	// its other checks passed.
+	// Without DOSBox the FreeDOS package was not run: the test is skipped,
+	// though its other checks passed.
 	std::string why = emulator_missing(dosbox);
 	if (rc == 0 && !why.empty())
 		return skip(why + " (The packages' other checks passed.)");
