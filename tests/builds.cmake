@@ -28,6 +28,9 @@
 #   table-malformed  a row of the table with a quote missing: each harness
 #              that reads it names the file and line and fails, and leaves
 #              no scratch folder
+#   harness-tmpdir  the harnesses that make scratch folders, with TMPDIR
+#              empty (as if unset: /tmp) and naming a folder that is not
+#              there (a one-line error that names it)
 # A tool that is missing skips the test, or fails it under CI=true.
 # SPDX-License-Identifier: ISC
 cmake_minimum_required(VERSION 3.21)
@@ -426,6 +429,30 @@ elseif(WHAT STREQUAL "table-malformed")
 			message(FATAL_ERROR "the ${harness} harness, given a row "
 				"with a quote missing, exited ${rc}, left "
 				"[${left}] and said:\n${out}")
+		endif()
+	endforeach()
+
+elseif(WHAT STREQUAL "harness-tmpdir")
+	need(zip) # else the package harness would skip before its folder
+	need(unzip)
+	set(dos "${DOS_CASES}" --timeout=${TIMEOUT} "--helpers=${HELPERS}"
+		"${BIN}/DRVLINE.COM" "${BIN}/DRVLINE.map" "${CASES}")
+	run("${work}/empty.log" ${CMAKE_COMMAND} -E env TMPDIR=
+		DRVLINE_CASE=typical ${dos})
+	set(none "${work}/not there")
+	foreach(harness dos package)
+		if(harness STREQUAL "package")
+			set(package "${PACKAGE_CASES}" "${BIN}" ${CMAKE_COMMAND}
+				"${SRC}" ${VERSION})
+		endif()
+		execute_process(COMMAND ${CMAKE_COMMAND} -E env "TMPDIR=${none}"
+			${${harness}} OUTPUT_VARIABLE out ERROR_VARIABLE out
+			RESULT_VARIABLE rc)
+		if(NOT rc STREQUAL "1" OR NOT out MATCHES
+				"^cannot make a scratch folder in ${none}: [^\n]*\n$")
+			message(FATAL_ERROR "the ${harness} harness, with TMPDIR "
+				"a folder that is not there, exited ${rc} and "
+				"said:\n${out}")
 		endif()
 	endforeach()
 

@@ -77,9 +77,13 @@ int skip(const std::string &why)
 
 fs::path scratch(const std::string &stem)
 {
-	std::string t = fs::temp_directory_path() / (stem + ".XXXXXX");
+	// An empty TMPDIR counts as unset, as for POSIX tools.
+	const char *tmp = getenv("TMPDIR");
+	std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+	std::string t = dir + "/" + stem + ".XXXXXX";
 	if (mkdtemp(t.data()) == nullptr) {
-		perror("mkdtemp");
+		fprintf(stderr, "cannot make a scratch folder in %s: %s\n",
+		        dir.c_str(), strerror(errno));
 		return {};
 	}
 	return t;

@@ -45,8 +45,9 @@ int skip(const std::string &why);
 // sets that field of e; false when arg is none of these.
 bool emulator_option(Emulator &e, const std::string &arg);
 
-// A new scratch folder in the system's temporary one, named from stem; it
-// is left empty when none can be made.
+// A new scratch folder in the temporary one (TMPDIR, or /tmp where that is
+// unset or empty), named from stem; when none can be made, it is left
+// empty, and a line on stderr names the folder.
 std::filesystem::path scratch(const std::string &stem);
 
 // Removes the scratch folder after tests that passed (unless DRVLINE_KEEP
