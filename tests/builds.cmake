@@ -22,7 +22,8 @@
 #              checkouts, and skip the rest
 #   orphan     a dynamic initializer in a.cpp: the DOS link refuses it
 #   install    cmake --install under umask 077: what it puts where, and
-#              every folder 755
+#              every folder 755; the manual page names DRVLINE.TXT where
+#              it is installed, under --prefix and DESTDIR
 #   man        drvline.1 renders without a warning, and names DRVLINE.TXT
 #              where DRVLINE.COM is built
 #   table-malformed  a row of the table with a quote missing: each harness
@@ -403,6 +404,22 @@ elseif(WHAT STREQUAL "install")
 			same("${work}/usr/share/drvline/${f}" "${BIN}/${f}" "${f}")
 		endforeach()
 	endif()
+	# The manual page names DRVLINE.TXT under the prefix given now, not
+	# the one configured, and with DESTDIR, where it will be at last.
+	run("${work}/destdir.log" ${CMAKE_COMMAND} -E env
+		"DESTDIR=${work}/root" ${CMAKE_COMMAND} --install "${BIN}"
+		--prefix /opt/drvline)
+	foreach(p "${work}/usr;${work}/usr" "/opt/drvline;${work}/root/opt/drvline")
+		list(GET p 0 prefix)
+		list(GET p 1 at)
+		file(READ "${at}/share/man/man1/drvline.1" page)
+		set(txt "${prefix}/share/drvline/DRVLINE.TXT")
+		string(FIND "${page}" "\n.IR ${txt} ,\n" found)
+		if(EXISTS "${BIN}/DRVLINE.COM" AND found EQUAL -1)
+			message(FATAL_ERROR "the page installed in ${at} does not "
+				"name ${txt}:\n${page}")
+		endif()
+	endforeach()
 
 elseif(WHAT STREQUAL "man")
 	check_man("${BIN}")
