@@ -1,16 +1,18 @@
 // Runs drvline as a black box on Linux: every case of the table, with the
 // environment it gives, then what a table cannot express: lost output (a
-// full device, a closed standard output, an error found only at its
-// close), a small stack, and values longer than this kernel passes, handed
-// over by getenv-file. With --via=PROGRAM, each run is PROGRAM drvline
-// (qemu-user for another machine's drvline); the stack and getenv-file tests
-// are then skipped, since they would reach PROGRAM, not drvline.
+// full device, a closed standard output, a pipe with no reader, an error
+// found only at its close), a small stack, and values longer than this
+// kernel passes, handed over by getenv-file. With --via=PROGRAM, each run
+// is PROGRAM drvline (qemu-user for another machine's drvline); the stack
+// and getenv-file tests are then skipped, since they would reach PROGRAM,
+// not drvline.
 // SPDX-License-Identifier: ISC
 #include "table.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -93,14 +95,15 @@ bool close_of_stdout_fails()
 
 // Runs bin with argv[1..] = args and the given environment. Standard input
 // is /dev/null; standard output goes to stdout_path, or is captured when it
-// is empty, or is closed when it is "-". A stack_kib other than 0 limits
-// the stack to that many KiB. With close_fails, closing standard output
-// fails with EIO; a machine where that cannot be arranged gives
-// spawn_error ENOSYS.
+// is empty, or is closed when it is "-", or is a pipe with no reader when
+// it is "|". A stack_kib other than 0 limits the stack to that many KiB.
+// With close_fails, closing standard output fails with EIO; a machine where
+// that cannot be arranged gives spawn_error ENOSYS. SIGPIPE is ignored with
+// sigpipe_ignored, and takes its default action otherwise.
 Result run(const std::vector<std::string> &env,
            const std::vector<std::string> &args,
            const std::string &stdout_path = "", rlim_t stack_kib = 0,
-           bool close_fails = false)
+           bool close_fails = false, bool sigpipe_ignored = false)
 {
 	Result r;
 	int out = scratch(), err = scratch();
@@ -126,8 +129,12 @@ Result run(const std::vector<std::string> &env,
 	if (pid == 0) {
 		int in = open("/dev/null", O_RDONLY);
 		dup2(in, 0);
+		int p[2];
 		if (stdout_path == "-") {
 			close(1);
+		} else if (stdout_path == "|" && pipe(p) == 0) {
+			close(p[0]);
+			dup2(p[1], 1);
 		} else if (!stdout_path.empty()) {
 			int fd = open(stdout_path.c_str(), O_WRONLY);
 			dup2(fd, 1);
@@ -135,6 +142,7 @@ Result run(const std::vector<std::string> &env,
 			dup2(out, 1);
 		}
 		dup2(err, 2);
+		signal(SIGPIPE, sigpipe_ignored ? SIG_IGN : SIG_DFL);
 		if (stack_kib != 0) {
 			struct rlimit rl = {stack_kib * 1024, stack_kib * 1024};
 			setrlimit(RLIMIT_STACK, &rl);
@@ -196,6 +204,18 @@ TEST(Output, FullDeviceExits1)
 TEST(Output, ClosedStdoutExits1)
 {
 	Result r = run({"BLASTER=A220 I5 D1"}, {}, "-");
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "");
+}
+
+// A pipe whose reader has gone: SIGPIPE ends drvline, as it ends any tool;
+// where SIGPIPE is ignored, the write fails and drvline exits 1.
+TEST(Output, PipeWithNoReader)
+{
+	Result r = run({"BLASTER=A220 I5 D1"}, {}, "|");
+	ASSERT_EQ(r.spawn_error, 0) << strerror(r.spawn_error);
+	EXPECT_EQ(r.status, 128 + SIGPIPE);
+	r = run({"BLASTER=A220 I5 D1"}, {}, "|", 0, false, true);
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.err, "");
 }
