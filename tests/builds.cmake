@@ -29,9 +29,9 @@
 #   table-malformed  a row of the table with a quote missing: each harness
 #              that reads it names the file and line and fails, and leaves
 #              no scratch folder
-#   harness-tmpdir  the harnesses that make scratch folders, with TMPDIR
-#              empty (as if unset: /tmp) and naming a folder that is not
-#              there (a one-line error that names it)
+#   harness-tmpdir  the harnesses that write in the temporary folder, with
+#              TMPDIR empty (as if unset: /tmp) and naming a folder that
+#              is not there (a one-line error that names it)
 # A tool that is missing skips the test, or fails it under CI=true.
 # SPDX-License-Identifier: ISC
 cmake_minimum_required(VERSION 3.21)
@@ -454,10 +454,12 @@ elseif(WHAT STREQUAL "harness-tmpdir")
 	need(unzip)
 	set(dos "${DOS_CASES}" --timeout=${TIMEOUT} "--helpers=${HELPERS}"
 		"${BIN}/DRVLINE.COM" "${BIN}/DRVLINE.map" "${CASES}")
+	set(linux "${LINUX_CASES}" "${BIN}/drvline" "${CASES}" "${GETENV_FILE}")
 	run("${work}/empty.log" ${CMAKE_COMMAND} -E env TMPDIR=
 		DRVLINE_CASE=typical ${dos})
+	run("${work}/empty.log" ${CMAKE_COMMAND} -E env TMPDIR= ${linux})
 	set(none "${work}/not there")
-	foreach(harness dos package)
+	foreach(harness linux dos package)
 		if(harness STREQUAL "package")
 			set(package "${PACKAGE_CASES}" "${BIN}" ${CMAKE_COMMAND}
 				"${SRC}" ${VERSION})
@@ -466,7 +468,7 @@ elseif(WHAT STREQUAL "harness-tmpdir")
 			${${harness}} OUTPUT_VARIABLE out ERROR_VARIABLE out
 			RESULT_VARIABLE rc)
 		if(NOT rc STREQUAL "1" OR NOT out MATCHES
-				"^cannot make a scratch folder in ${none}: [^\n]*\n$")
+				"^cannot make a scratch [a-z]+ in ${none}: [^\n]*\n$")
 			message(FATAL_ERROR "the ${harness} harness, with TMPDIR "
 				"a folder that is not there, exited ${rc} and "
 				"said:\n${out}")

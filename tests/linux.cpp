@@ -261,10 +261,16 @@ TEST(Output, KernelRefusesLongerValue)
 // A kernel with 64 KiB pages passes a string of 32 pages, 2 MiB: the
 // longest value drvline holds is 2 MiB less the NUL, and a longer one
 // gives exit 2 and nothing else. getenv-file hands the value over.
+int value_file(std::string &path)
+{
+	path = testing::TempDir() + "drvline-value.XXXXXX";
+	return mkstemp(path.data());
+}
+
 Result run_long(size_t n)
 {
-	std::string path = testing::TempDir() + "drvline-value.XXXXXX";
-	int fd = mkstemp(path.data());
+	std::string path;
+	int fd = value_file(path);
 	std::string v = std::string(n - 11, 'x') + " A220 I5 D1";
 	EXPECT_EQ(write(fd, v.data(), v.size()), (ssize_t)v.size());
 	close(fd);
@@ -316,6 +322,23 @@ int main(int argc, char **argv)
 		return 1;
 	if (one_case())
 		testing::GTEST_FLAG(filter) = "Table.*";
+	// The long values go through a file in the temporary folder (TMPDIR,
+	// or /tmp where that is unset or empty): one that cannot be used is
+	// said once, before any test.
+	std::string probe;
+	int fd = via.empty() && !one_case() ? value_file(probe) : -2;
+	if (fd == -1) {
+		std::string dir = testing::TempDir();
+		if (dir.size() > 1)
+			dir.pop_back(); // the slash TempDir() ends with
+		fprintf(stderr, "cannot make a scratch file in %s: %s\n",
+		        dir.c_str(), strerror(errno));
+		return 1;
+	}
+	if (fd >= 0) {
+		close(fd);
+		remove(probe.c_str());
+	}
 	for (const Case &c : cases)
 		testing::RegisterTest(
 		    "Table", c.name.c_str(), nullptr, nullptr, argv[a + 1],
