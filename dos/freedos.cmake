@@ -17,8 +17,7 @@ file(COPY_FILE ${LSM} ${tree}/APPINFO/DRVLINE.LSM)
 file(COPY_FILE ${COM} ${tree}/BIN/DRVLINE.COM)
 file(COPY_FILE ${TXT} ${tree}/DOC/DRVLINE/DRVLINE.TXT)
 file(COPY_FILE ${LICENSE} ${tree}/DOC/DRVLINE/LICENSE.TXT)
-sources_zip("${SRC}" ${STAGE}/src ${tree}/SOURCE/DRVLINE/SOURCES.ZIP
-	SOURCES.ZIP)
+sources_zip("${SRC}" ${STAGE}/src ${tree}/SOURCE/DRVLINE/SOURCES.ZIP)
 
 # Entries in a fixed order, with fixed modes.
 file(GLOB_RECURSE dirs LIST_DIRECTORIES true ${tree}/*)

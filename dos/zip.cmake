@@ -37,13 +37,13 @@ function(dated_zip dir out dos)
 endfunction()
 
 # Zips the sources in SRC, the files MANIFEST lists with the modes it gives
-# them, into OUT (NAME in what it says), staged in STAGE: what rebuilds
-# DRVLINE.COM. Sources with changes not committed are packed as they are,
-# with a notice.
-function(sources_zip src stage out name)
+# them, into OUT, staged in STAGE: what rebuilds DRVLINE.COM. Sources with
+# changes not committed are packed as they are, with a notice.
+function(sources_zip src stage out)
 	drvline_sources("${src}" sources modes)
 	drvline_uncommitted("${src}" changed)
 	if(changed)
+		get_filename_component(name ${out} NAME)
 		message(NOTICE "${zip_for}: ${name} holds the sources as they "
 			"are in ${src}, changes not committed included")
 	endif()

@@ -455,15 +455,13 @@ elseif(WHAT STREQUAL "harness-tmpdir")
 	set(dos "${DOS_CASES}" --timeout=${TIMEOUT} "--helpers=${HELPERS}"
 		"${BIN}/DRVLINE.COM" "${BIN}/DRVLINE.map" "${CASES}")
 	set(linux "${LINUX_CASES}" "${BIN}/drvline" "${CASES}" "${GETENV_FILE}")
+	set(package "${PACKAGE_CASES}" "${BIN}" ${CMAKE_COMMAND} "${SRC}"
+		${VERSION})
 	run("${work}/empty.log" ${CMAKE_COMMAND} -E env TMPDIR=
 		DRVLINE_CASE=typical ${dos})
 	run("${work}/empty.log" ${CMAKE_COMMAND} -E env TMPDIR= ${linux})
 	set(none "${work}/not there")
 	foreach(harness linux dos package)
-		if(harness STREQUAL "package")
-			set(package "${PACKAGE_CASES}" "${BIN}" ${CMAKE_COMMAND}
-				"${SRC}" ${VERSION})
-		endif()
 		execute_process(COMMAND ${CMAKE_COMMAND} -E env "TMPDIR=${none}"
 			${${harness}} OUTPUT_VARIABLE out ERROR_VARIABLE out
 			RESULT_VARIABLE rc)

@@ -325,17 +325,18 @@ int main(int argc, char **argv)
 	// The long values go through a file in the temporary folder (TMPDIR,
 	// or /tmp where that is unset or empty): one that cannot be used is
 	// said once, before any test.
-	std::string probe;
-	int fd = via.empty() && !one_case() ? value_file(probe) : -2;
-	if (fd == -1) {
-		std::string dir = testing::TempDir();
-		if (dir.size() > 1)
-			dir.pop_back(); // the slash TempDir() ends with
-		fprintf(stderr, "cannot make a scratch file in %s: %s\n",
-		        dir.c_str(), strerror(errno));
-		return 1;
-	}
-	if (fd >= 0) {
+	if (via.empty() && !one_case()) {
+		std::string probe;
+		int fd = value_file(probe);
+		if (fd < 0) {
+			std::string dir = testing::TempDir();
+			if (dir.size() > 1)
+				dir.pop_back(); // the slash TempDir() ends with
+			fprintf(stderr,
+			        "cannot make a scratch file in %s: %s\n",
+			        dir.c_str(), strerror(errno));
+			return 1;
+		}
 		close(fd);
 		remove(probe.c_str());
 	}
