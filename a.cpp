@@ -1,12 +1,15 @@
-// SPDX-License-Identifier: ISC
+/* SPDX-License-Identifier: ISC */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-// The longest value the host can hand to a program: Linux caps one
-// environment string at 32 pages, 2 MiB with 64 KiB pages. The buffer is
-// static, so what a shorter value leaves unused costs nothing. The DOS
-// build passes its own, smaller cap.
+/*
+ * The longest value the host can hand to a program: Linux caps one
+ * environment string at 32 pages, 2 MiB with 64 KiB pages. The buffer is
+ * static, so what a shorter value leaves unused costs nothing. The DOS
+ * build passes its own, smaller cap. Comments stay in this form: the DOS
+ * build's preprocessor knows no other.
+ */
 #ifndef ENVMAX
 #define ENVMAX 2097152
 #endif

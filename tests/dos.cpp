@@ -1,11 +1,11 @@
 // Runs DRVLINE.COM as a black box on DOS, in DOSBox or in DOSBox-X on a
-// chosen CPU. A 386 or later gets the cases of the table, all in one
-// session started from a generated batch file, with the screen checked
+// chosen CPU, from the 8086 up. Each gets the cases of the table, all in
+// one session started from a generated batch file, with the screen checked
 // after them; then output lost on a full disk or found lost at the commit,
 // a commit that DOS does not have, a value too long to hold (in DOSBox-X,
 // which can pass one), blocks of memory just too small and just large
 // enough, and the printed line used as a real command through a stand-in
-// driver. An older CPU gets the refusal.
+// driver.
 // SPDX-License-Identifier: ISC
 #include "emu.h"
 #include "table.h"
@@ -41,13 +41,6 @@ fs::path dir;          // the scratch folder; C: is dir/C
 unsigned need = 0;     // paragraphs DRVLINE.COM needs, from its map
 std::string run_error; // why a session failed, if one did
 std::map<std::string, std::string> skipped; // case name, reason
-
-bool old_cpu()
-{
-	const std::string &cpu = emu.cpu;
-	return cpu.rfind("8086", 0) == 0 || cpu.rfind("80186", 0) == 0 ||
-	       cpu.rfind("286", 0) == 0;
-}
 
 size_t env_max()
 {
@@ -165,6 +158,12 @@ std::string table_batch(const std::vector<Case> &cases)
 	return b + screen_to("TABLE.SCR");
 }
 
+void check_session()
+{
+	if (!run_error.empty())
+		FAIL() << run_error;
+}
+
 // Memory: LOADFIX -N keeps N KiB until LOADFIX -F frees them. (Started as
 // LOADFIX -N DRVLINE, the errorlevel would be LOADFIX's own.) Each N of the
 // window runs BLOCK, which prints the paragraphs a program then gets, and
@@ -192,13 +191,30 @@ unsigned block_in(const std::string &file)
 	                                                                   : 0;
 }
 
+// Exact blocks: RUNENV /Mhhhh leaves a program and its environment hhhh
+// paragraphs, with a guard after them that tells (errorlevel 254) when the
+// program wrote past its block. What the program gets of them is measured
+// with BLOCK, given 1000h; the two blocks tried are then the need less one
+// paragraph, and the need.
+constexpr unsigned exact_probe = 0x1000;
+unsigned exact[2]; // RUNENV's hhhh for need - 1 and for need
+
+std::string hex4(unsigned n)
+{
+	char b[8];
+	snprintf(b, sizeof b, "%04X", n);
+	return b;
+}
+
 // Sets first_kib from the block that BLOCK gets with nothing taken away,
 // so that the window runs from blocks that hold the need with room to
-// spare down to blocks too small for it.
+// spare down to blocks too small for it; and the exact blocks.
 std::string place_window()
 {
-	std::string e =
-	    run_session("SET BLASTER=" + typical + "\r\nBLOCK >FREE.TXT\r\n");
+	write_file(dir / "C" / "M.ENV", env_block({"BLASTER=" + typical}));
+	std::string e = run_session(
+	    "SET BLASTER=" + typical + "\r\nBLOCK >FREE.TXT\r\nRUNENV /M" +
+	    hex4(exact_probe) + " M.ENV BLOCK.COM >PROBE.TXT\r\n");
 	if (!e.empty())
 		return e;
 	unsigned free = block_in("FREE.TXT");
@@ -207,13 +223,50 @@ std::string place_window()
 		       ": not enough memory to test with";
 	// LOADFIX keeps up to a few hundred bytes more than it is asked.
 	first_kib = (int)((free - need) / 64) - (window - 2);
+	unsigned got = block_in("PROBE.TXT");
+	if (got == 0 || got > exact_probe || exact_probe - got >= need - 1)
+		return "RUNENV /M" + hex4(exact_probe) +
+		       " gave BLOCK a block of " +
+		       read_file(dir / "C" / "PROBE.TXT");
+	for (unsigned k = 0; k < 2; k++)
+		exact[k] = exact_probe - got + need - 1 + k;
 	return "";
 }
 
-void check_session()
+// Each exact block: BLOCK's size in Xk.BLK, DRVLINE's output in Xk.OUT,
+// its errorlevel in Xk.ERL and, when it wrote past its block, a line in
+// Xk.PST (which DOSBox makes, empty, even where IF is false).
+std::string exact_batch()
 {
-	if (!run_error.empty())
-		FAIL() << run_error;
+	std::string b;
+	for (unsigned k = 0; k < 2; k++) {
+		std::string run = "RUNENV /M" + hex4(exact[k]) + " M.ENV ";
+		std::string x = "X" + std::to_string(k);
+		b += run + "BLOCK.COM >" + x + ".BLK\r\n" + run +
+		     "DRVLINE.COM >" + x + ".OUT\r\n" + errorlevel(x + ".ERL") +
+		     "IF ERRORLEVEL 254 ECHO past>" + x + ".PST\r\n";
+	}
+	return b + screen_to("EXACT.SCR");
+}
+
+// A block one paragraph short of the need: the message, errorlevel 2, no
+// line, and nothing written past the block; a block of the need: the line.
+void exact_blocks()
+{
+	ASSERT_NO_FATAL_FAILURE(check_session());
+	for (unsigned k = 0; k < 2; k++) {
+		std::string x = "X" + std::to_string(k);
+		SCOPED_TRACE("RUNENV /M" + hex4(exact[k]));
+		ASSERT_EQ(block_in(x + ".BLK"), need - 1 + k)
+		    << "the block is not the one meant";
+		EXPECT_EQ(read_file(dir / "C" / (x + ".OUT")),
+		          k == 0 ? "" : typical_line);
+		EXPECT_EQ(errorlevel_in(x + ".ERL"), k == 0 ? 2 : 0);
+		EXPECT_EQ(read_file(dir / "C" / (x + ".PST")), "")
+		    << "DRVLINE wrote past its block";
+	}
+	EXPECT_EQ(screen("EXACT.SCR"),
+	          std::vector<std::string>{"Not enough memory"});
 }
 
 // Nothing but the batch's own lines reaches the screen while the table
@@ -352,24 +405,6 @@ void memory_need_is_checked()
 	    std::vector<std::string>((size_t)refused, "Not enough memory"));
 }
 
-// A CPU older than the 386: the message on the screen, errorlevel 3,
-// nothing in GO.BAT, and the batch goes on.
-std::string old_cpu_batch()
-{
-	return "SET BLASTER=" + typical + "\r\nCLS\r\nDRVLINE >GO.BAT\r\n" +
-	       errorlevel("GO.ERL") + "SCRDUMP\r\n";
-}
-
-void old_cpu_refused()
-{
-	ASSERT_NO_FATAL_FAILURE(check_session());
-	EXPECT_EQ(read_file(dir / "C" / "GO.BAT"), "");
-	EXPECT_EQ(errorlevel_in("GO.ERL"), 3)
-	    << "errorlevel (3 stands for 3 or more)";
-	EXPECT_EQ(screen(), std::vector<std::string>{"DRVLINE needs an 80386 "
-	                                             "or later"});
-}
-
 void add(const char *suite, const char *name, std::function<void()> body)
 {
 	struct T : testing::Test {
@@ -446,11 +481,6 @@ int main(int argc, char **argv)
 		fs::copy_file(helpers / h, c / h);
 	fs::copy_file(helpers / "CARDTUNE.EXE", c / "DRIVERS" / "CARDTUNE.EXE");
 
-	if (old_cpu()) {
-		run_error = run_session(old_cpu_batch());
-		add("OldCpu", "Refused", old_cpu_refused);
-		return tidy(RUN_ALL_TESTS(), dir);
-	}
 	// One case asked for: its session holds the table alone.
 	bool all = !one_case();
 	bool long_env =
@@ -459,7 +489,8 @@ int main(int argc, char **argv)
 	if (all) {
 		run_error = place_window();
 		batch += answers_batch() + (long_env ? too_long_batch() : "") +
-		         memory_batch() + "SET BLASTER=" + typical +
+		         memory_batch() + exact_batch() +
+		         "SET BLASTER=" + typical +
 		         "\r\nDRVLINE >GO.BAT\r\nCALL GO.BAT\r\n";
 	}
 	if (run_error.empty())
@@ -477,6 +508,7 @@ int main(int argc, char **argv)
 		if (long_env)
 			add("Dos", "TooLongValueRefused", too_long_refused);
 		add("Dos", "MemoryNeedIsChecked", memory_need_is_checked);
+		add("Dos", "ExactBlocks", exact_blocks);
 		add("Dos", "PrintedLineRunsTheDriver",
 		    printed_line_runs_the_driver);
 	}

@@ -196,8 +196,13 @@ std::string run_batch(const Emulator &e, const fs::path &c,
 			if (rc == 3 && attempt == 1)
 				continue;
 			if (rc == 124)
-				return "DOS was still running after " + secs +
-				       " s: it hung; the log is " + log;
+				return "DOS hung: it wrote nothing for 10 s, "
+				       "or "
+				       "was still running after " +
+				       secs +
+				       " s, and run.js stopped it; the "
+				       "log is " +
+				       log;
 			if (rc != 0)
 				return "run.js exited " + std::to_string(rc) +
 				       "; its log, " + log + ":\n" +

@@ -7,17 +7,13 @@
 
 #include <stddef.h>
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
 #define EOF (-1)
 
 typedef struct FILE FILE;
 extern FILE __stdout;
 #define stdout (&__stdout)
 
-/* Standard output only, in text mode; printf knows %s and %%. */
+/* Standard output only, in text mode; printf knows %s. */
 int printf(const char *fmt, ...);
 int putchar(int c);
 /* Writes out the buffer and has DOS commit the handle, which stays open:
@@ -25,14 +21,7 @@ int putchar(int c);
 int fclose(FILE *f);
 
 /* 0, or -1 once output was lost */
-extern signed char __oerr;
-static inline int ferror(FILE *)
-{
-	return __oerr;
-}
-
-#ifdef __cplusplus
-}
-#endif
+extern char __oerr;
+#define ferror(f) (__oerr)
 
 #endif

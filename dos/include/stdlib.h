@@ -7,20 +7,11 @@
 
 #include <stddef.h>
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
 /*
- * The value lives in the environment's own segment, so the pointer is a
- * far one: segment in the high word, offset in the low word. Near pointers
- * have a zero high word. The string calls take either; do not dereference
- * it directly.
+ * The value stays in the environment's own segment, which a near pointer
+ * cannot reach: the pointer returned stands for it. The string calls take
+ * it as a source; do not read through it directly.
  */
 char *getenv(const char *name);
-
-#ifdef __cplusplus
-}
-#endif
 
 #endif

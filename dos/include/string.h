@@ -7,16 +7,8 @@
 
 #include <stddef.h>
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-/* The source may be a far pointer from getenv; the destination is near. */
+/* The source may be getenv's pointer; the destination is the program's. */
 size_t strlen(const char *s);
 char *strcpy(char *dst, const char *src);
-
-#ifdef __cplusplus
-}
-#endif
 
 #endif

@@ -1,0 +1,218 @@
+# Links OBJECTS with ld86 into OUT, a program with no header loaded at
+# offset BASE of its segment (100h for a .COM), and checks what comes out;
+# a check that fails removes OUT and fails the build.
+#   MAP   ld86's list of the symbols; where the program imports __end, the
+#         end of its BSS and stack, a line "0xNNNN  __need = ..." with the
+#         paragraphs it needs, its PSP included: all of it must lie in the
+#         one 64 KiB segment.
+#   code  from start to __etext, which the first object names (.globl
+#         __etext), decoded instruction by instruction from each label on:
+#         nothing that an 8086 lacks (the 186's additions, the 286's and
+#         the 386's: 0Fh, the size prefixes, FS and GS), nor what an 8086
+#         runs only by accident (its undocumented forms) or leaves to a
+#         coprocessor. Zeros after a module's last instruction are ld86's
+#         padding.
+#   MAX   the most bytes OUT may have; 0 for no limit.
+# SPDX-License-Identifier: ISC
+cmake_minimum_required(VERSION 3.21)
+
+get_filename_component(name ${OUT} NAME)
+macro(fail why)
+	file(REMOVE ${OUT})
+	message(FATAL_ERROR "${name}: ${why}")
+endmacro()
+
+execute_process(COMMAND ${LD86} -0 -d -T${BASE} -M -o ${OUT} ${OBJECTS}
+	OUTPUT_VARIABLE map ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+	fail("ld86 failed (${rc}):\n${err}")
+endif()
+
+# ld86's map: module, symbol, segment (0 for the code), value, flags (a for
+# an absolute value).
+math(EXPR base "0x${BASE}")
+set(labels)
+string(REGEX MATCHALL "[^\n]+" lines "${map}")
+foreach(l IN LISTS lines)
+	if(NOT l MATCHES "^ *[^ ]+ +([^ ]+) +([0-9a-f]) +([0-9a-f]+) +([A-Za-z ]+)$")
+		continue()
+	endif()
+	set(sym ${CMAKE_MATCH_1})
+	set(seg ${CMAKE_MATCH_2})
+	set(flags "${CMAKE_MATCH_4}")
+	math(EXPR v "0x${CMAKE_MATCH_3}")
+	if(NOT flags MATCHES "a")
+		set(sym_${sym} ${v})
+		if(seg STREQUAL "0")
+			list(APPEND labels "${sym}")
+		endif()
+	endif()
+endforeach()
+if(NOT DEFINED sym_start OR NOT DEFINED sym___etext)
+	fail("no start or no __etext in ld86's map:\n${map}")
+endif()
+
+if(DEFINED sym___end)
+	if(sym___end GREATER 0xfff0)
+		fail("the program and its stack do not fit in 64 KiB")
+	endif()
+	math(EXPR need "(${sym___end} + 15) / 16" OUTPUT_FORMAT HEXADECIMAL)
+	string(APPEND map "\n${need}  __need = (__end + 15) / 16, the "
+		"paragraphs the program needs, its PSP included\n")
+endif()
+file(WRITE ${MAP} "${map}")
+
+# The kind of each first byte: p a prefix; 1, 2, 3 or 5 the length; m a
+# ModR/M byte follows, with b or w an immediate byte or word after it; s
+# the same with a segment register (ES, CS, SS or DS); z, zb, zw only with
+# /0; t a shift, not /6; fb, fw TEST (/0, with its immediate), /2 to /7; fe
+# /0 or /1; ff not /7; - none of the 8086's.
+set(op)
+foreach(i RANGE 255)
+	list(APPEND op -)
+endforeach()
+function(kind k)
+	foreach(r IN LISTS ARGN)
+		string(REPLACE "-" ";" r "${r}")
+		list(GET r 0 lo)
+		list(GET r -1 hi)
+		math(EXPR lo "0x${lo}")
+		math(EXPR hi "0x${hi}")
+		foreach(i RANGE ${lo} ${hi})
+			list(REMOVE_AT op ${i})
+			list(INSERT op ${i} ${k})
+		endforeach()
+	endforeach()
+	set(op "${op}" PARENT_SCOPE)
+endfunction()
+kind(p 26 2E 36 3E F0 F2 F3)
+kind(1 06 07 0E 16 17 1E 1F 27 2F 37 3F 40-5F 90-99 9B-9F A4-A7 AA-AF
+	C3 CB CC CE CF D7 EC-EF F4 F5 F8-FD)
+kind(2 04 0C 14 1C 24 2C 34 3C 70-7F A8 B0-B7 CD D4 D5 E0-E7 EB)
+kind(3 05 0D 15 1D 25 2D 35 3D A0-A3 A9 B8-BF C2 CA E8 E9)
+kind(5 9A EA)
+kind(m 00-03 08-0B 10-13 18-1B 20-23 28-2B 30-33 38-3B 84-8B 8D C4 C5)
+kind(mb 80 82 83)
+kind(mw 81)
+kind(s 8C 8E)
+kind(z 8F)
+kind(zb C6)
+kind(zw C7)
+kind(t D0-D3)
+kind(fb F6)
+kind(fw F7)
+kind(fe FE)
+kind(ff FF)
+
+file(READ ${OUT} hex HEX)
+string(LENGTH "${hex}" size)
+math(EXPR size "${size} / 2")
+macro(byte at var)
+	if(${${at}} LESS size)
+		math(EXPR h "2 * ${${at}}")
+		string(SUBSTRING "${hex}" ${h} 2 h)
+		math(EXPR ${var} "0x${h}")
+	else()
+		set(${var} 0)
+	endif()
+endmacro()
+
+# Decodes the code from label to label.
+set(bounds)
+foreach(l IN LISTS labels)
+	if(sym_${l} GREATER_EQUAL sym_start AND sym_${l} LESS_EQUAL sym___etext)
+		list(APPEND bounds ${sym_${l}})
+		set(at_${sym_${l}} ${l})
+	endif()
+endforeach()
+list(REMOVE_DUPLICATES bounds)
+list(SORT bounds COMPARE NATURAL)
+list(LENGTH bounds n)
+math(EXPR n "${n} - 2")
+foreach(ri RANGE ${n})
+	list(GET bounds ${ri} from)
+	math(EXPR to "${ri} + 1")
+	list(GET bounds ${to} to)
+	math(EXPR p "${from} - ${base}")
+	math(EXPR to "${to} - ${base}")
+	while(p LESS to)
+		set(i ${p})
+		byte(i b)
+		list(GET op ${b} k)
+		while(k STREQUAL "p")
+			math(EXPR i "${i} + 1")
+			byte(i b)
+			list(GET op ${b} k)
+		endwhile()
+		set(bad FALSE)
+		if(k MATCHES "^[1235]$")
+			math(EXPR next "${i} + ${k}")
+		elseif(k STREQUAL "-")
+			set(bad TRUE)
+			math(EXPR next "${i} + 1")
+		else()
+			math(EXPR r "${i} + 1")
+			byte(r r)
+			math(EXPR reg "(${r} >> 3) & 7")
+			math(EXPR mod "${r} >> 6")
+			math(EXPR rm "${r} & 7")
+			if(mod EQUAL 1)
+				set(len 3)
+			elseif(mod EQUAL 2 OR (mod EQUAL 0 AND rm EQUAL 6))
+				set(len 4)
+			else()
+				set(len 2)
+			endif()
+			if(k MATCHES "b$" AND NOT (k STREQUAL "fb" AND reg GREATER 1))
+				math(EXPR len "${len} + 1")
+			elseif(k MATCHES "w$" AND NOT (k STREQUAL "fw" AND reg GREATER 1))
+				math(EXPR len "${len} + 2")
+			endif()
+			if((k STREQUAL "s" AND reg GREATER 3) OR
+					(k MATCHES "^z" AND NOT reg EQUAL 0) OR
+					(k STREQUAL "t" AND reg EQUAL 6) OR
+					(k MATCHES "^f[bw]$" AND reg EQUAL 1) OR
+					(k STREQUAL "fe" AND reg GREATER 1) OR
+					(k STREQUAL "ff" AND reg EQUAL 7))
+				set(bad TRUE)
+			endif()
+			math(EXPR next "${i} + ${len}")
+		endif()
+		math(EXPR addr "${base} + ${p}" OUTPUT_FORMAT HEXADECIMAL)
+		math(EXPR off "${base} + ${p} - ${from}")
+		set(where "at ${addr} (${at_${from}} + ${off})")
+		if(next GREATER to)
+			# ld86's padding, or an instruction cut off by a label
+			foreach(j RANGE ${p} ${to})
+				if(j LESS to)
+					byte(j z)
+					if(NOT z EQUAL 0)
+						fail("${where}: an instruction runs into the "
+							"next label")
+					endif()
+				endif()
+			endforeach()
+			break()
+		endif()
+		if(bad)
+			math(EXPR last "${next} - 1")
+			set(bytes)
+			foreach(j RANGE ${p} ${last})
+				byte(j z)
+				math(EXPR z "${z} + 256" OUTPUT_FORMAT HEXADECIMAL)
+				string(SUBSTRING "${z}" 3 2 z)
+				string(TOUPPER "${z}" z)
+				string(APPEND bytes " ${z}")
+			endforeach()
+			fail("${where}:${bytes} is not an 8086 instruction")
+		endif()
+		set(p ${next})
+	endwhile()
+endforeach()
+
+if(MAX GREATER 0)
+	message("${name}: ${size} bytes (at most ${MAX})")
+	if(size GREATER MAX)
+		fail("larger than ${MAX} bytes")
+	endif()
+endif()

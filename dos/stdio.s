@@ -1,0 +1,130 @@
+! Standard output in text mode: buffered, "\n" written as CR LF.
+! SPDX-License-Identifier: ISC
+
+	.text
+	export	_printf
+	export	_putchar
+	export	_fclose
+	export	__flush
+
+! int printf(const char *fmt, ...): %s; a '%' before any other character
+! puts that character. The count is of characters, "\n" as one.
+_printf:
+	push	si
+	push	di
+	mov	bx,sp
+	mov	si,6[bx]	! fmt
+	lea	di,8[bx]	! the first argument
+	push	[nput]
+fmt:
+	lodsb
+	cmp	al,#$25
+	jne	plain
+	lodsb
+	cmp	al,#$73
+	jne	plain
+	push	si
+	mov	si,[di]
+	inc	di
+	inc	di
+	jmp	arg
+chr:
+	call	putch
+arg:
+	lodsb
+	test	al,al
+	jnz	chr
+	pop	si
+	jmp	fmt
+plain:
+	test	al,al
+	jz	fin
+	call	putch
+	jmp	fmt
+fin:
+	mov	ax,[nput]
+	pop	bx
+	sub	ax,bx
+	pop	di
+	pop	si
+	ret
+
+! int putchar(int c)
+_putchar:
+	mov	bx,sp
+	mov	al,2[bx]
+	call	putch
+	xor	ah,ah
+	ret
+
+! Puts al in text mode; keeps all but bx.
+putch:
+	inc	word [nput]
+	cmp	al,#10
+	jne	put
+	push	ax
+	mov	al,#13
+	call	put
+	pop	ax
+put:
+	mov	bx,[olen]
+	mov	___stdout[bx],al
+	inc	bx
+	mov	[olen],bx
+	cmp	bx,#OBUFSZ
+	jae	__flush
+	ret
+
+! Writes out the buffer; a failed or short write sets __oerr. Keeps all
+! registers, and returns with the carry clear.
+__flush:
+	push	ax
+	push	bx
+	push	cx
+	push	dx
+	xor	cx,cx
+	xchg	cx,[olen]
+	jcxz	flushed
+	mov	ah,#$40
+	mov	bx,*1
+	mov	dx,#___stdout
+	int	$21
+	jc	lost
+	cmp	ax,cx		! carry: fewer bytes than asked
+lost:
+	sbb	al,al
+	or	[___oerr],al
+flushed:
+	pop	dx
+	pop	cx
+	pop	bx
+	pop	ax
+	ret
+
+! int fclose(FILE *): the buffer written out, then one commit of handle 1.
+! DOS may take a write to a file into its own buffers and report it done;
+! a disk error then shows only when those reach the disk, at a commit or
+! a close. The handle stays open: the exit closes it. DOS before 3.3 has
+! no commit: DOS 2 answers AL=0 and leaves the carry as it came (clear:
+! __flush returns with it so), DOS 3.0-3.2 may answer CF=1 AX=1, "no such
+! function"; neither is an error. 0, or EOF once output was lost.
+_fclose:
+	call	__flush
+	mov	ah,#$68
+	mov	bx,*1
+	int	$21
+	jnc	done
+	dec	ax
+	neg	ax		! carry: AX was not 1
+done:
+	sbb	al,al
+	or	al,[___oerr]
+	cbw
+	ret
+
+	.bss
+OBUFSZ	=	512
+	.comm	___stdout,OBUFSZ	! the buffer, and the FILE
+olen	lcomm	2
+nput	lcomm	2			! characters put, ever
+	.comm	___oerr,1		! 0, or -1 once output was lost
