@@ -1,8 +1,13 @@
 # Assembles SRC into OUT with as86 for the 8086, with FLAGS. as86 then
 # warns of an instruction beyond the 8086 (not of every 186 form: the link
-# checks the code again) and exits 0: here anything it says fails.
+# checks the code again) and exits 0: here anything it says fails. It
+# takes no source path of 60 characters or more: it is given the name
+# alone, in the source's folder.
 # SPDX-License-Identifier: ISC
-execute_process(COMMAND ${AS86} -0 -w- ${FLAGS} -o ${OUT} ${SRC}
+get_filename_component(dir "${SRC}" DIRECTORY)
+get_filename_component(name "${SRC}" NAME)
+execute_process(COMMAND ${AS86} -0 -w- ${FLAGS} -o ${OUT} ${name}
+	WORKING_DIRECTORY "${dir}"
 	OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
 	file(REMOVE ${OUT})

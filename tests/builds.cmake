@@ -3,11 +3,9 @@
 # comes out. Run by CTest, one WHAT a test:
 #   flags      distribution CXXFLAGS and LDFLAGS, each build type: the same
 #              DRVLINE.COM as the plain build BIN, and drvline still builds
-#   gcc11      GCC 11 (no -Oz): DRVLINE.COM fits and passes the DOS tests
-#   clang      clang, which cannot make DRVLINE.COM: drvline alone, tested,
-#              and a manual page that does not send the reader to
-#              DRVLINE.TXT
-#   arm64      a compiler for arm64, likewise, tested under qemu-aarch64
+#   gcc11      GCC 11: drvline, tested, and the same DRVLINE.COM
+#   clang      clang: likewise
+#   arm64      a compiler for arm64: likewise, tested under qemu-aarch64
 #   checkouts  a git checkout of the sources, a clone of it with
 #              core.autocrlf=true, and the tarball that each makes,
 #              unpacked with no git: each built under its own umask and
@@ -20,18 +18,27 @@
 #              and packed in the sources, with a line that says so.
 #              Sources that are not a checkout get copies in place of
 #              checkouts, and skip the rest
-#   orphan     a dynamic initializer in a.cpp: the DOS link refuses it
+#   dynamic-init  a dynamic initializer in a.cpp, which C has not: the DOS
+#              build refuses it, naming the line
+#   8086       an instruction beyond the 8086 in the DOS layer, one that
+#              as86 names and ones that it does not: the build fails,
+#              saying where
 #   install    cmake --install under umask 077: what it puts where, and
 #              every folder 755; the manual page names DRVLINE.TXT where
 #              it is installed, under --prefix and DESTDIR
 #   man        drvline.1 renders without a warning, and names DRVLINE.TXT
-#              where DRVLINE.COM is built
+#              where DRVLINE.COM is built; and a tree configured with
+#              bcc out of sight says in one line that DRVLINE.COM is not
+#              built, builds drvline, and its page does not name it
 #   table-malformed  a row of the table with a quote missing: each harness
 #              that reads it names the file and line and fails, and leaves
 #              no scratch folder
 #   harness-tmpdir  the harnesses that write in the temporary folder, with
 #              TMPDIR empty (as if unset: /tmp) and naming a folder that
 #              is not there (a one-line error that names it)
+#   harness-hang  a .COM with a 386 instruction on DOSBox-X's 286, where it
+#              spins in INT 6: the DOS harness stops it within seconds and
+#              fails
 # A tool that is missing skips the test, or fails it under CI=true.
 # SPDX-License-Identifier: ISC
 cmake_minimum_required(VERSION 3.21)
@@ -138,7 +145,7 @@ endfunction()
 
 # The message that says DRVLINE.COM is not built, and why.
 function(no_dos_program)
-	if(NOT configured MATCHES "DRVLINE.COM is not built: [^\n]*cannot make real-mode code")
+	if(NOT configured MATCHES "DRVLINE.COM is not built: bcc, as86 or ld86 is missing")
 		message(FATAL_ERROR "no line that says why DRVLINE.COM is not "
 			"built:\n${configured}")
 	endif()
@@ -161,42 +168,35 @@ if(WHAT STREQUAL "flags")
 		endforeach()
 	endforeach()
 
-elseif(WHAT STREQUAL "gcc11")
-	need(g++-11)
+elseif(WHAT STREQUAL "gcc11" OR WHAT STREQUAL "clang" OR
+		WHAT STREQUAL "arm64")
+	# The host compiler builds drvline; DRVLINE.COM is bcc's, the same.
 	set(dir "${work}/build")
-	build("${dir}" "drvline;drvline-com" -DCMAKE_CXX_COMPILER=g++-11)
-	file(SIZE "${dir}/DRVLINE.COM" size)
-	message("DRVLINE.COM from GCC 11: ${size} bytes")
-	run("${dir}.linux.log" "${LINUX_CASES}" "${dir}/drvline" "${CASES}"
-		"${GETENV_FILE}")
-	set(com --timeout=${TIMEOUT} "--helpers=${HELPERS}" "--npm=${NPM}"
-		"${dir}/DRVLINE.COM" "${dir}/DRVLINE.map" "${CASES}")
-	run("${dir}.dosbox.log" "${DOS_CASES}" ${com})
-	run("${dir}.dosbox-x.log" "${DOS_CASES}" --cpu=386 "--runjs=${RUNJS}"
-		${com})
-
-elseif(WHAT STREQUAL "clang")
-	need(clang++)
-	set(dir "${work}/build")
-	build("${dir}" all -DCMAKE_CXX_COMPILER=clang++)
-	no_dos_program()
+	set(via)
+	if(WHAT STREQUAL "gcc11")
+		need(g++-11)
+		set(host -DCMAKE_CXX_COMPILER=g++-11)
+	elseif(WHAT STREQUAL "clang")
+		need(clang++)
+		set(host -DCMAKE_CXX_COMPILER=clang++)
+	else()
+		need(aarch64-linux-gnu-g++)
+		need(qemu-aarch64)
+		# Static, so that qemu-aarch64 needs no arm64 libraries to run it.
+		set(host -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64
+			-DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++
+			-DCMAKE_EXE_LINKER_FLAGS=-static)
+		set(via --via=qemu-aarch64)
+	endif()
+	build("${dir}" all ${host})
+	if(EXISTS "${BIN}/DRVLINE.COM")
+		same("${dir}/DRVLINE.COM" "${BIN}/DRVLINE.COM" "DRVLINE.COM")
+	else()
+		no_dos_program()
+	endif()
 	check_man("${dir}")
-	run("${dir}.linux.log" "${LINUX_CASES}" "${dir}/drvline" "${CASES}"
-		"${GETENV_FILE}")
-
-elseif(WHAT STREQUAL "arm64")
-	need(aarch64-linux-gnu-g++)
-	need(qemu-aarch64)
-	set(dir "${work}/build")
-	# Static, so that qemu-aarch64 needs no arm64 libraries to run it.
-	build("${dir}" all -DCMAKE_SYSTEM_NAME=Linux
-		-DCMAKE_SYSTEM_PROCESSOR=aarch64
-		-DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++
-		-DCMAKE_EXE_LINKER_FLAGS=-static)
-	no_dos_program()
-	check_man("${dir}")
-	run("${dir}.linux.log" "${LINUX_CASES}" --via=qemu-aarch64
-		"${dir}/drvline" "${CASES}" "${GETENV_FILE}")
+	run("${dir}.linux.log" "${LINUX_CASES}" ${via} "${dir}/drvline"
+		"${CASES}" "${GETENV_FILE}")
 
 elseif(WHAT STREQUAL "checkouts")
 	# Each tree is made and built under its own umask and time zone, at
@@ -361,7 +361,7 @@ elseif(WHAT STREQUAL "checkouts")
 			"gave:\n${out}")
 	endif()
 
-elseif(WHAT STREQUAL "orphan")
+elseif(WHAT STREQUAL "dynamic-init")
 	set(src "${work}/src")
 	copy_sources("${src}" 022)
 	file(APPEND "${src}/a.cpp" "\nint seeded = getenv(\"SEED\") != NULL;\n")
@@ -370,9 +370,37 @@ elseif(WHAT STREQUAL "orphan")
 	execute_process(COMMAND ${CMAKE_COMMAND} --build "${work}/build"
 		--target drvline-com OUTPUT_VARIABLE out ERROR_VARIABLE out
 		RESULT_VARIABLE rc)
-	if(rc EQUAL 0 OR NOT out MATCHES "orphan section `\\.init_array")
-		message(FATAL_ERROR "the DOS link took .init_array:\n${out}")
+	if(rc EQUAL 0 OR NOT out MATCHES "a\\.c:[0-9]+\\.[0-9]+: error: initializer")
+		message(FATAL_ERROR "the DOS build took a dynamic initializer:\n${out}")
 	endif()
+
+elseif(WHAT STREQUAL "8086")
+	# Each line is put first in the start-up; what the build then says.
+	# as86 names the first two; the link's own check finds the others.
+	set(src "${work}/src")
+	copy_sources("${src}" 022)
+	file(READ "${SRC}/dos/start.s" start)
+	foreach(t "pusha;as86 .*start\\.s:.*pusha"
+			"mov eax,ebx;as86 .*start\\.s:.*mov eax,ebx"
+			"push #1;at 0x101 \\(start \\+ 1\\): 6A is not"
+			"imul ax,bx,#3;at 0x101 \\(start \\+ 1\\): 6B is not"
+			".byte $8e,$e0;8E E0 is not an 8086 instruction"
+			".byte $66,$90;66 is not an 8086 instruction")
+		list(GET t 0 line)
+		list(GET t 1 says)
+		string(REPLACE "\n\tcld\n" "\n\tcld\n\t${line}\n" bad "${start}")
+		file(WRITE "${src}/dos/start.s" "${bad}")
+		set(dir "${work}/build")
+		file(REMOVE_RECURSE "${dir}")
+		run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}")
+		execute_process(COMMAND ${CMAKE_COMMAND} --build "${dir}" --target
+			drvline-com OUTPUT_VARIABLE out ERROR_VARIABLE out
+			RESULT_VARIABLE rc)
+		if(rc EQUAL 0 OR EXISTS "${dir}/DRVLINE.COM" OR NOT out MATCHES "${says}")
+			message(FATAL_ERROR "DRVLINE.COM with \"${line}\" in its "
+				"start-up: the build exited ${rc} and said:\n${out}")
+		endif()
+	endforeach()
 
 elseif(WHAT STREQUAL "install")
 	# Under umask 077, as root's may be: others can still read it all.
@@ -423,6 +451,31 @@ elseif(WHAT STREQUAL "install")
 
 elseif(WHAT STREQUAL "man")
 	check_man("${BIN}")
+	# Without bcc, as86 and ld86: each folder that holds bcc, out of
+	# CMake's sight.
+	set(hide)
+	set(path "$ENV{PATH}")
+	string(REPLACE ":" ";" path "${path}")
+	foreach(d IN LISTS path ITEMS /bin /usr/bin /usr/local/bin)
+		if(EXISTS "${d}/bcc")
+			list(APPEND hide "${d}")
+		endif()
+	endforeach()
+	if(hide)
+		set(dir "${work}/no-bcc")
+		load_cache("${BIN}" READ_WITH_PREFIX bin_ CMAKE_CXX_COMPILER
+			CMAKE_MAKE_PROGRAM)
+		file(WRITE "${dir}.cmake" "set(CMAKE_IGNORE_PATH [[${hide}]] CACHE "
+			"STRING \"\")\n")
+		build("${dir}" all -C "${dir}.cmake"
+			"-DCMAKE_CXX_COMPILER=${bin_CMAKE_CXX_COMPILER}"
+			"-DCMAKE_MAKE_PROGRAM=${bin_CMAKE_MAKE_PROGRAM}")
+		no_dos_program()
+		check_man("${dir}")
+		if(NOT EXISTS "${dir}/drvline" OR EXISTS "${dir}/DRVLINE.COM")
+			message(FATAL_ERROR "without bcc: not drvline alone")
+		endif()
+	endif()
 
 elseif(WHAT STREQUAL "table-malformed")
 	set(cases "${work}/cases.txt")
@@ -472,6 +525,31 @@ elseif(WHAT STREQUAL "harness-tmpdir")
 				"said:\n${out}")
 		endif()
 	endforeach()
+
+elseif(WHAT STREQUAL "harness-hang")
+	# xor eax, eax; then the exit, which a 286 never reaches. The map says
+	# what the harness needs to read.
+	need(node)
+	set(com "${work}/SPIN.COM")
+	execute_process(COMMAND sh -c [[printf '\146\061\300\270\000\114\315\041' >"$1"]]
+		sh "${com}")
+	file(WRITE "${work}/SPIN.map" "0x0100  __need = the test's\n")
+	string(TIMESTAMP t0 "%s")
+	execute_process(COMMAND ${CMAKE_COMMAND} -E env DRVLINE_CASE=typical
+		"TMPDIR=${work}" "${DOS_CASES}" --cpu=286 "--runjs=${RUNJS}"
+		--timeout=${TIMEOUT} "--helpers=${HELPERS}" "--npm=${NPM}"
+		"${com}" "${work}/SPIN.map" "${CASES}"
+		OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+	string(TIMESTAMP t1 "%s")
+	math(EXPR took "${t1} - ${t0}")
+	if(rc EQUAL 77 AND out MATCHES "SKIP: ([^\n]*)")
+		skip("${CMAKE_MATCH_1}")
+	endif()
+	if(NOT rc EQUAL 1 OR NOT out MATCHES "DOS hung" OR took GREATER 40)
+		message(FATAL_ERROR "a .COM that spins on the 286: the harness "
+			"exited ${rc} after ${took} s and said:\n${out}")
+	endif()
+	message("stopped as hung after ${took} s")
 
 else()
 	message(FATAL_ERROR "WHAT=${WHAT}: no such build")

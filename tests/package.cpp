@@ -256,7 +256,7 @@ TEST(SvarDos, LayoutAndContent)
 	EXPECT_EQ(field["version"], version);
 	EXPECT_LE(field["version"].size(), 16u);
 	EXPECT_NE(field["description"], "");
-	EXPECT_EQ(field["hwreq"], "386");
+	EXPECT_EQ(field["hwreq"], "8086");
 }
 
 // The FreeDOS package's SOURCES.ZIP and the SvarDOS package's sources ZIP
