@@ -1,6 +1,7 @@
-# Makes the release tarball drvline-VERSION.tar.gz: the files git tracks at
-# HEAD, under drvline-VERSION/, by git archive, which dates every entry
-# with the commit and names no user, so that any checkout of a commit makes
+# Makes the release tarball drvline-VERSION.tar.gz: drvline's files as git
+# has them at HEAD, those MANIFEST lists, under drvline-VERSION/, by git
+# archive, which dates every entry with the commit and gives each the same
+# owner, uid 0 and gid 0 named root, so that any checkout of a commit makes
 # the same bytes. Run by the dist target with SRC, VERSION and OUT set.
 # SPDX-License-Identifier: ISC
 cmake_minimum_required(VERSION 3.21)
@@ -16,19 +17,25 @@ if(NOT checkout)
 		"a git checkout")
 endif()
 # The tarball's MANIFEST is the list of what it holds.
-drvline_sources("${SRC}" names modes)
+drvline_sources("${SRC}" names modes dist)
 drvline_uncommitted("${SRC}" changed)
 if(changed)
 	message(NOTICE "dist: changes not committed are not in the tarball, "
 		"which holds HEAD")
+endif()
+drvline_release("${SRC}" ${VERSION} release)
+if(NOT release)
+	message(NOTICE "dist: HEAD is not the release of ${VERSION}, so "
+		"neither is this tarball")
 endif()
 
 # Modes 644 and 755 whatever tar.umask says; line ends as .gitattributes
 # has them, whatever core.autocrlf says.
 set(name drvline-${VERSION})
 file(REMOVE "${OUT}")
+list(TRANSFORM names PREPEND ":(literal)")
 execute_process(COMMAND ${git} -c tar.umask=0022 archive --format=tar.gz
-	--prefix=${name}/ -o "${OUT}" HEAD
+	--prefix=${name}/ -o "${OUT}" HEAD -- ${names}
 	WORKING_DIRECTORY "${SRC}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
 	file(REMOVE "${OUT}")

@@ -1,7 +1,12 @@
-# The files of drvline's sources: MANIFEST's list, which is git's list kept
-# in the tree, so that a tree with no git (the release tarball) knows it as
-# a checkout does. Included by the scripts that copy or package the
-# sources.
+# The files of drvline's sources: MANIFEST's list, which is git's list of
+# them kept in the tree, so that a tree with no git (the release tarball)
+# knows it as a checkout does. drvline's files are those git tracks at the
+# top and in drvline's own folders, the ones MANIFEST names (dos/, tests/,
+# bench/, .ci/); a folder of another's, such as the debian/ a packager
+# commits on top, is not drvline's. Included by the scripts that copy or
+# package the sources; run as a script, in a checkout,
+#   cmake -P sources.cmake
+# writes MANIFEST afresh from git's list.
 # SPDX-License-Identifier: ISC
 
 find_program(git git)
@@ -37,10 +42,69 @@ function(drvline_uncommitted src var)
 	endif()
 endfunction()
 
+# Sets VAR to true when HEAD of the checkout SRC is the release of VERSION:
+# its message has the line "Release: VERSION", as one commit's has for each
+# version from 1.5.0 on. False where there is no checkout to ask.
+function(drvline_release src version var)
+	set(${var} FALSE PARENT_SCOPE)
+	drvline_checkout("${src}" checkout)
+	if(checkout)
+		execute_process(COMMAND ${git} log -1 --format=%B HEAD
+			WORKING_DIRECTORY "${src}" OUTPUT_VARIABLE message)
+		string(REPLACE "." "\\." v "${version}")
+		if(message MATCHES "(^|\n)Release: ${v}(\n|$)")
+			set(${var} TRUE PARENT_SCOPE)
+		endif()
+	endif()
+endfunction()
+
+# Sets VAR to the lines of MANIFEST for the files that git tracks in the
+# checkout SRC and that are drvline's, "MODE PATH" in git's order; and
+# OTHERS to the folders of the rest, each once, with a slash.
+function(drvline_tracked src var others)
+	execute_process(COMMAND ${git} -c core.quotePath=false ls-files -s
+		WORKING_DIRECTORY "${src}" OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+	if(NOT rc EQUAL 0)
+		message(FATAL_ERROR "git ls-files failed in ${src}")
+	endif()
+	# drvline's folders: those MANIFEST names, or where there is none yet
+	# to read, those of today.
+	set(folders dos tests bench .ci)
+	if(EXISTS "${src}/MANIFEST")
+		file(STRINGS "${src}/MANIFEST" lines REGEX "^[0-7]+ [^/]+/")
+		set(folders)
+		foreach(l IN LISTS lines)
+			string(REGEX REPLACE "^[0-7]+ ([^/]+)/.*" "\\1" f "${l}")
+			list(APPEND folders "${f}")
+		endforeach()
+	endif()
+	string(REGEX REPLACE "\n$" "" out "${out}")
+	string(REPLACE "\n" ";" out "${out}")
+	set(tracked)
+	set(rest)
+	foreach(l IN LISTS out)
+		string(REGEX REPLACE "^100([0-7]+) [0-9a-f]+ [0-9]+\t" "\\1 " l
+			"${l}")
+		if(l MATCHES "^[0-7]+ ([^/]+)/")
+			list(FIND folders "${CMAKE_MATCH_1}" at)
+			if(at EQUAL -1)
+				list(APPEND rest "${CMAKE_MATCH_1}/")
+				continue()
+			endif()
+		endif()
+		list(APPEND tracked "${l}")
+	endforeach()
+	list(REMOVE_DUPLICATES rest)
+	set(${var} "${tracked}" PARENT_SCOPE)
+	set(${others} "${rest}" PARENT_SCOPE)
+endfunction()
+
 # Sets NAMES to the paths MANIFEST in SRC lists, relative to SRC, and MODES
 # to their modes, 644 or 755, in the same order. Every one must be there.
-# In a git checkout, they must be the files git tracks with their modes, or
-# this fails and says what differs.
+# In a git checkout, they must be drvline's files that git tracks, with
+# their modes, or this fails and says what differs; the folders git tracks
+# that are not drvline's are named in one line, for FOR (what the sources
+# are for).
 function(drvline_sources src names modes)
 	file(STRINGS "${src}/MANIFEST" lines)
 	set(n)
@@ -63,20 +127,12 @@ function(drvline_sources src names modes)
 
 	drvline_checkout("${src}" checkout)
 	if(checkout) # elsewhere, MANIFEST alone
-		execute_process(COMMAND ${git} -c core.quotePath=false ls-files
-			-s WORKING_DIRECTORY "${src}" OUTPUT_VARIABLE out
-			RESULT_VARIABLE rc)
-		if(NOT rc EQUAL 0)
-			message(FATAL_ERROR "git ls-files failed in ${src}")
+		drvline_tracked("${src}" tracked others)
+		if(others AND ARGN)
+			list(JOIN others ", " others)
+			message(NOTICE "${ARGN}: not drvline's, so left out: the "
+				"files git tracks in ${others}")
 		endif()
-		string(REGEX REPLACE "\n$" "" out "${out}")
-		string(REPLACE "\n" ";" out "${out}")
-		set(tracked)
-		foreach(l IN LISTS out)
-			string(REGEX REPLACE "^100([0-7]+) [0-9a-f]+ [0-9]+\t"
-				"\\1 " l "${l}")
-			list(APPEND tracked "${l}")
-		endforeach()
 		if(NOT tracked STREQUAL listed)
 			set(why)
 			foreach(l IN LISTS tracked)
@@ -95,10 +151,34 @@ function(drvline_sources src names modes)
 				set(why "\n  (the same lines, in another order: "
 					"git's is by path, byte by byte)")
 			endif()
-			message(FATAL_ERROR "MANIFEST is not the list of files "
-				"git tracks, each with its mode; make it so:${why}")
+			message(FATAL_ERROR "MANIFEST is not the list of "
+				"drvline's files that git tracks, each with its mode; "
+				"git add what is new, then write it afresh with: "
+				"cmake -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/sources.cmake"
+				"${why}")
 		endif()
 	endif()
 	set(${names} "${n}" PARENT_SCOPE)
 	set(${modes} "${m}" PARENT_SCOPE)
 endfunction()
+
+# cmake -P sources.cmake: MANIFEST written afresh from git's list, in the
+# checkout that holds this file.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+	set(src "${CMAKE_CURRENT_LIST_DIR}")
+	drvline_checkout("${src}" checkout)
+	if(NOT checkout)
+		message(FATAL_ERROR "${src} is not a git checkout: MANIFEST is "
+			"written from git's list")
+	endif()
+	drvline_tracked("${src}" tracked others)
+	list(JOIN tracked "\n" tracked)
+	file(WRITE "${src}/MANIFEST" "\
+# drvline's sources: each file git tracks at the top and in drvline's own
+# folders, with its mode, in git's order. A tree without git (the release
+# tarball) takes its list from here; in a checkout, packaging fails while
+# this is not git's list. Written by: cmake -P sources.cmake
+${tracked}
+")
+	message(STATUS "${src}/MANIFEST written")
+endif()

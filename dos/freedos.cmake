@@ -1,9 +1,10 @@
 # Makes the FreeDOS package: a ZIP of the tree a user unpacks into the DOS
 # directory, 8.3 names in upper case, deflated by Info-ZIP's zip as FreeDOS
 # asks, with the sources that rebuild it. Run by the freedos target with
-# SRC, STAGE, COM, TXT, LSM, LICENSE, DATE and OUT set. Every file is dated
-# DATE, the sources have the modes MANIFEST gives them and folders 755, so
-# the same commit makes the same bytes from any checkout or its tarball.
+# SRC, STAGE, COM, TXT, LSM, LICENSE, DATE, VERSION and OUT set. Every file
+# is dated DATE, the sources have the modes MANIFEST gives them and folders
+# 755, so the same commit makes the same bytes from any checkout or its
+# tarball.
 # SPDX-License-Identifier: ISC
 
 set(zip_for "the FreeDOS package")

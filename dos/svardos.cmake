@@ -3,7 +3,8 @@
 # folder entries, as SvarDOS's PKG installs an add-on program; and beside
 # it drvline-VERSION.zip, the sources, flat, as SvarDOS keeps them apart:
 # the same bytes as the FreeDOS package's SOURCES.ZIP. Run by the svardos
-# target with SRC, STAGE, COM, TXT, LSM, LICENSE, DATE, OUT and SOURCES set.
+# target with SRC, STAGE, COM, TXT, LSM, LICENSE, DATE, VERSION, OUT and
+# SOURCES set.
 # SPDX-License-Identifier: ISC
 
 set(zip_for "the SvarDOS package")

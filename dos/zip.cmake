@@ -38,14 +38,21 @@ endfunction()
 
 # Zips the sources in SRC, the files MANIFEST lists with the modes it gives
 # them, into OUT, staged in STAGE: what rebuilds DRVLINE.COM. Sources with
-# changes not committed are packed as they are, with a notice.
+# changes not committed are packed as they are, with a notice; so are
+# those of a commit that is not the release of VERSION.
 function(sources_zip src stage out)
-	drvline_sources("${src}" sources modes)
+	drvline_sources("${src}" sources modes "${zip_for}")
+	get_filename_component(name ${out} NAME)
 	drvline_uncommitted("${src}" changed)
 	if(changed)
-		get_filename_component(name ${out} NAME)
 		message(NOTICE "${zip_for}: ${name} holds the sources as they "
 			"are in ${src}, changes not committed included")
+	endif()
+	drvline_release("${src}" ${VERSION} release)
+	drvline_checkout("${src}" checkout)
+	if(checkout AND NOT release)
+		message(NOTICE "${zip_for}: HEAD is not the release of "
+			"${VERSION}, so neither is this package")
 	endif()
 	file(REMOVE_RECURSE ${stage})
 	foreach(f mode IN ZIP_LISTS sources modes)

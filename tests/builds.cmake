@@ -208,6 +208,38 @@ elseif(WHAT STREQUAL "checkouts")
 	drvline_checkout("${SRC}" checkout)
 	if(checkout)
 		need(tar)
+		# The release of VERSION in the sources' own history, found as
+		# README says: one commit at most, and there CMakeLists.txt has
+		# the version and NEWS dates it; until then, NEWS says that it
+		# is not yet released.
+		execute_process(COMMAND git -C "${SRC}" log --all --format=%H
+			"--grep=^Release: ${VERSION}$" OUTPUT_VARIABLE commits)
+		string(REGEX MATCHALL "[0-9a-f]+" commits "${commits}")
+		list(LENGTH commits n)
+		string(REPLACE "." "\\." v "${VERSION}")
+		if(n GREATER 1)
+			message(FATAL_ERROR "${VERSION} has ${n} release commits: "
+				"${commits}")
+		elseif(n EQUAL 1)
+			foreach(f "CMakeLists.txt;project\\(drvline VERSION ${v} "
+					"NEWS;\n${v} \\([0-9]+-[0-9]+-[0-9]+\\)\n")
+				list(GET f 0 file)
+				list(GET f 1 says)
+				execute_process(COMMAND git -C "${SRC}" show
+					"${commits}:${file}" OUTPUT_VARIABLE text)
+				if(NOT text MATCHES "${says}")
+					message(FATAL_ERROR "${file} at ${commits}, the "
+						"release of ${VERSION}, does not say so")
+				endif()
+			endforeach()
+		else()
+			file(READ "${SRC}/NEWS" text)
+			if(NOT text MATCHES "\n${v} \\(not yet released\\)\n")
+				message(FATAL_ERROR "no commit is the release of "
+					"${VERSION}, and NEWS does not say that it is not "
+					"yet released")
+			endif()
+		endif()
 	endif()
 	set(tarball drvline-${VERSION}.tar.gz)
 	set(dos_zip drvline-${VERSION}-dos.zip)
@@ -324,6 +356,90 @@ elseif(WHAT STREQUAL "checkouts")
 	if(rc EQUAL 0 OR NOT out MATCHES "\n  ${line}\n")
 		message(FATAL_ERROR "dist outside a checkout said:\n${out}")
 	endif()
+	# A commit that is not a release: dist and the packages say so in one
+	# line; the release commit, "Release: VERSION" in its message, they
+	# take for what it is.
+	foreach(release "" "Release: ${VERSION}")
+		if(release)
+			run("${work}/release.log" git -C "${one}/src" -c user.name=drvline
+				-c user.email=drvline@invalid commit -q --allow-empty
+				-m "drvline ${VERSION}" -m "${release}")
+		endif()
+		foreach(target dist freedos svardos)
+			execute_process(COMMAND ${CMAKE_COMMAND} --build "${first}"
+				--target ${target} OUTPUT_VARIABLE out ERROR_VARIABLE out
+				RESULT_VARIABLE rc)
+			string(REGEX MATCHALL "is not the release of ${VERSION}"
+				lines "${out}")
+			list(LENGTH lines n)
+			if(NOT rc EQUAL 0 OR (release AND NOT n EQUAL 0) OR
+					(NOT release AND NOT n EQUAL 1))
+				message(FATAL_ERROR "${target} at a commit whose message "
+					"is \"${release}\" said:\n${out}")
+			endif()
+		endforeach()
+	endforeach()
+
+	# A packager's own folder committed on top, in the clone: drvline's
+	# sources are packed as they were, and one line names the folder left
+	# out. Then a new source that MANIFEST lacks stops the packages, until
+	# the command that the error names writes MANIFEST afresh.
+	set(clone "${two}/src")
+	set(built "${two}/build, here")
+	file(MAKE_DIRECTORY "${clone}/debian/source")
+	file(WRITE "${clone}/debian/control" "Source: drvline\n")
+	file(WRITE "${clone}/debian/source/format" "3.0 (quilt)\n")
+	run("${work}/debian.log" git -C "${clone}" add debian)
+	run("${work}/debian.log" git -C "${clone}" -c user.name=drvline
+		-c user.email=drvline@invalid commit -q -m "debian/")
+	foreach(target freedos svardos dos-zip dist)
+		execute_process(COMMAND ${CMAKE_COMMAND} --build "${built}"
+			--target ${target} OUTPUT_VARIABLE out ERROR_VARIABLE out
+			RESULT_VARIABLE rc)
+		string(REGEX MATCHALL "left out: the files git tracks in debian/\n"
+			lines "${out}")
+		list(LENGTH lines n)
+		if(NOT rc EQUAL 0 OR (NOT target STREQUAL "dos-zip" AND NOT n EQUAL 1))
+			message(FATAL_ERROR "${target} with debian/ committed on top "
+				"said:\n${out}")
+		endif()
+	endforeach()
+	foreach(f drvline.zip ${dos_zip} svardos/drvline-${VERSION}.svp
+			svardos/drvline-${VERSION}.zip)
+		same("${first}/${f}" "${built}/${f}" "${f} with debian/ on top")
+	endforeach()
+	execute_process(COMMAND tar -tzf "${built}/${tarball}"
+		OUTPUT_VARIABLE got)
+	string(REGEX REPLACE "[^\n]*/\n" "" got "${got}") # folders
+	string(REGEX REPLACE "\n$" "" got "${got}")
+	string(REPLACE "\n" ";" got "${got}")
+	drvline_sources("${clone}" want modes)
+	list(TRANSFORM want PREPEND "drvline-${VERSION}/")
+	list(SORT got)
+	list(SORT want)
+	if(NOT got STREQUAL want)
+		message(FATAL_ERROR "${tarball} with debian/ on top holds:\n"
+			"${got}\nnot:\n${want}")
+	endif()
+	file(WRITE "${clone}/tests/new.txt" "a new source\n")
+	run("${work}/new.log" git -C "${clone}" add tests/new.txt)
+	execute_process(COMMAND ${CMAKE_COMMAND} --build "${built}" --target
+		freedos OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+	string(REGEX REPLACE "[ \n]+" " " said "${out}")
+	string(FIND "${said}" "with: cmake -P ${clone}/sources.cmake" named)
+	if(rc EQUAL 0 OR NOT said MATCHES "git has: 644 tests/new.txt" OR
+			named EQUAL -1)
+		message(FATAL_ERROR "a source missing from MANIFEST gave:\n${out}")
+	endif()
+	run("${work}/manifest.log" ${CMAKE_COMMAND} -P "${clone}/sources.cmake")
+	run("${work}/new.log" ${CMAKE_COMMAND} --build "${built}" --target
+		freedos)
+	file(STRINGS "${clone}/MANIFEST" manifest)
+	list(FIND manifest "644 tests/new.txt" at)
+	if(at EQUAL -1 OR manifest MATCHES "debian")
+		message(FATAL_ERROR "cmake -P sources.cmake wrote:\n${manifest}")
+	endif()
+
 	# A change not committed: dist leaves it out and the packages take it,
 	# and each says so in one line.
 	file(APPEND "${one}/src/NEWS" "a change not committed\n")

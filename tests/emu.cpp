@@ -108,9 +108,14 @@ std::string emulator_missing(const Emulator &e)
 	if (system("command -v node >/dev/null 2>&1") == 0 &&
 	    fs::exists(fs::path(e.npm) / "emulators" / "package.json"))
 		return "";
+	// tests/run leaves npm's log there when it could not install it.
+	fs::path log = fs::path(e.npm).parent_path() / "install.log";
 	return "Node or the npm package emulators is missing from " + e.npm +
-	       ": tests/run installs them, with Node and npm from Debian "
-	       "when run as root.";
+	       (fs::exists(log)
+	            ? " (npm could not install it: see " + log.string() + ")"
+	            : ": tests/run installs them, with Node and "
+	              "npm from Debian when run as root") +
+	       ".";
 }
 
 bool emulator_option(Emulator &e, const std::string &arg)
