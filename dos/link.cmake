@@ -56,7 +56,9 @@ if(DEFINED sym___end)
 	if(sym___end GREATER 0xfff0)
 		fail("the program and its stack do not fit in 64 KiB")
 	endif()
-	math(EXPR need "(${sym___end} + 15) / 16" OUTPUT_FORMAT HEXADECIMAL)
+	math(EXPR need "(${sym___end} + 15) / 16 + 0x10000"
+		OUTPUT_FORMAT HEXADECIMAL)
+	string(REGEX REPLACE "^0x1" "0x" need "${need}") # four digits
 	string(APPEND map "\n${need}  __need = (__end + 15) / 16, the "
 		"paragraphs the program needs, its PSP included\n")
 endif()

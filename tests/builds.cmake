@@ -86,6 +86,19 @@ function(build dir targets)
 	set(configured "${out}" PARENT_SCOPE)
 endfunction()
 
+# Builds TARGET in the build folder DIR, whether it fails or not: sets OUT
+# to what it said, RC to its exit status and N to how many times OUT
+# matches REGEX.
+function(build_saying dir target regex)
+	execute_process(COMMAND ${CMAKE_COMMAND} --build "${dir}" --target
+		${target} OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+	string(REGEX MATCHALL "${regex}" lines "${out}")
+	list(LENGTH lines n)
+	set(out "${out}" PARENT_SCOPE)
+	set(rc ${rc} PARENT_SCOPE)
+	set(n ${n} PARENT_SCOPE)
+endfunction()
+
 function(same a b what)
 	execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${a}" "${b}"
 		RESULT_VARIABLE rc)
@@ -275,7 +288,10 @@ elseif(WHAT STREQUAL "checkouts")
 				"${one}/build, here/${tarball}" -C "${top}"
 				--no-same-owner --no-same-permissions)
 			file(RENAME "${top}/drvline-${VERSION}" "${src}")
-			set(dir "${src}/build")
+			# bcc's output names the files it reads, and its
+			# choice of branches hangs on its length: a long path
+			# must change nothing.
+			set(dir "${src}/build in a folder whose name is long, for the length of a path changes nothing")
 		else()
 			break()
 		endif()
@@ -349,7 +365,7 @@ elseif(WHAT STREQUAL "checkouts")
 		same("${unpacked}/drvline-${VERSION}/${f}" "${work}/blob"
 			"${tarball}: ${f}")
 	endforeach()
-	execute_process(COMMAND ${CMAKE_COMMAND} --build "${three}/src/build"
+	execute_process(COMMAND ${CMAKE_COMMAND} --build "${last}"
 		--target dist OUTPUT_VARIABLE out ERROR_VARIABLE out
 		RESULT_VARIABLE rc)
 	set(line "the tarball is made by git archive: run dist in a git checkout")
@@ -366,12 +382,8 @@ elseif(WHAT STREQUAL "checkouts")
 				-m "drvline ${VERSION}" -m "${release}")
 		endif()
 		foreach(target dist freedos svardos)
-			execute_process(COMMAND ${CMAKE_COMMAND} --build "${first}"
-				--target ${target} OUTPUT_VARIABLE out ERROR_VARIABLE out
-				RESULT_VARIABLE rc)
-			string(REGEX MATCHALL "is not the release of ${VERSION}"
-				lines "${out}")
-			list(LENGTH lines n)
+			build_saying("${first}" ${target}
+				"is not the release of ${VERSION}")
 			if(NOT rc EQUAL 0 OR (release AND NOT n EQUAL 0) OR
 					(NOT release AND NOT n EQUAL 1))
 				message(FATAL_ERROR "${target} at a commit whose message "
@@ -393,12 +405,8 @@ elseif(WHAT STREQUAL "checkouts")
 	run("${work}/debian.log" git -C "${clone}" -c user.name=drvline
 		-c user.email=drvline@invalid commit -q -m "debian/")
 	foreach(target freedos svardos dos-zip dist)
-		execute_process(COMMAND ${CMAKE_COMMAND} --build "${built}"
-			--target ${target} OUTPUT_VARIABLE out ERROR_VARIABLE out
-			RESULT_VARIABLE rc)
-		string(REGEX MATCHALL "left out: the files git tracks in debian/\n"
-			lines "${out}")
-		list(LENGTH lines n)
+		build_saying("${built}" ${target}
+			"left out: the files git tracks in debian/\n")
 		if(NOT rc EQUAL 0 OR (NOT target STREQUAL "dos-zip" AND NOT n EQUAL 1))
 			message(FATAL_ERROR "${target} with debian/ committed on top "
 				"said:\n${out}")
@@ -449,11 +457,7 @@ elseif(WHAT STREQUAL "checkouts")
 			"svardos;${svp_sources} holds [^\n]*, changes not committed")
 		list(GET t 0 target)
 		list(GET t 1 says)
-		execute_process(COMMAND ${CMAKE_COMMAND} --build "${first}"
-			--target ${target} OUTPUT_VARIABLE out ERROR_VARIABLE out
-			RESULT_VARIABLE rc)
-		string(REGEX MATCHALL "not committed" lines "${out}")
-		list(LENGTH lines n)
+		build_saying("${first}" ${target} "not committed")
 		if(NOT rc EQUAL 0 OR NOT n EQUAL 1 OR NOT out MATCHES "${says}")
 			message(FATAL_ERROR "${target} with a change not "
 				"committed gave:\n${out}")
