@@ -500,8 +500,8 @@ elseif(WHAT STREQUAL "8086")
 	set(src "${work}/src")
 	copy_sources("${src}" 022)
 	file(READ "${SRC}/dos/start.s" start)
-	foreach(t "pusha;as86 .*start\\.s:.*pusha"
-			"mov eax,ebx;as86 .*start\\.s:.*mov eax,ebx"
+	foreach(t "pusha;as86 .*start\\.s: .* pusha"
+			"mov eax,ebx;as86 .*start\\.s: .* mov eax,ebx"
 			"push #1;at 0x101 \\(start \\+ 1\\): 6A is not"
 			"imul ax,bx,#3;at 0x101 \\(start \\+ 1\\): 6B is not"
 			".byte $8e,$e0;8E E0 is not an 8086 instruction"
@@ -516,7 +516,8 @@ elseif(WHAT STREQUAL "8086")
 		execute_process(COMMAND ${CMAKE_COMMAND} --build "${dir}" --target
 			drvline-com OUTPUT_VARIABLE out ERROR_VARIABLE out
 			RESULT_VARIABLE rc)
-		if(rc EQUAL 0 OR EXISTS "${dir}/DRVLINE.COM" OR NOT out MATCHES "${says}")
+		string(REGEX REPLACE "[ \t\n]+" " " said "${out}") # unwrapped
+		if(rc EQUAL 0 OR EXISTS "${dir}/DRVLINE.COM" OR NOT said MATCHES "${says}")
 			message(FATAL_ERROR "DRVLINE.COM with \"${line}\" in its "
 				"start-up: the build exited ${rc} and said:\n${out}")
 		endif()
