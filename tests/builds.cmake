@@ -9,15 +9,21 @@
 #   checkouts  a git checkout of the sources, a clone of it with
 #              core.autocrlf=true, and the tarball that each makes,
 #              unpacked with no git: each built under its own umask and
-#              time zone in a path with a space and a comma, and the same
-#              DRVLINE.COM, drvline.zip, SvarDOS package and its sources,
-#              DOS ZIP and tarball from all; the tarball holds what git
-#              tracks, its packages pass the packages' test, and it says
-#              in one line that dist needs git; the DOS ZIP holds what it
-#              should; a change not committed is left out of the tarball
-#              and packed in the sources, with a line that says so.
-#              Sources that are not a checkout get copies in place of
-#              checkouts, and skip the rest
+#              time zone in a path with a space and a comma (one of them
+#              long), and the same DRVLINE.COM, drvline.zip, SvarDOS
+#              package and its sources, DOS ZIP and tarball from all; the
+#              tarball holds what git tracks, its packages pass the
+#              packages' test, and it says in one line that dist needs
+#              git; the DOS ZIP holds what it should; a commit that is not
+#              the release, and one that is, said so or not; a packager's
+#              debian/ committed on top, left out with a line, and then a
+#              new source that MANIFEST lacks, refused until cmake -P
+#              sources.cmake writes it; a change not committed is left out
+#              of the tarball and packed in the sources, with a line that
+#              says so. And the sources' own history: one release commit
+#              at most for the version, and at it the version and its
+#              date. Sources that are not a checkout get copies in place
+#              of checkouts, and skip the rest
 #   dynamic-init  a dynamic initializer in a.cpp, which C has not: the DOS
 #              build refuses it, naming the line
 #   8086       an instruction beyond the 8086 in the DOS layer, one that
@@ -332,8 +338,9 @@ elseif(WHAT STREQUAL "checkouts")
 	same("${work}/zip/LICENSE.TXT" "${work}/LICENSE.TXT"
 		"${dos_zip}: LICENSE.TXT, LICENSE in CR LF")
 	if(NOT checkout)
-		string(CONCAT why "${SRC} is not a git checkout: the tarball and "
-			"a clone with core.autocrlf were not tried (the rest passed)")
+		string(CONCAT why "${SRC} is not a git checkout: the tarball, a "
+			"clone with core.autocrlf, a packager's folder on top and the "
+			"release's commit were not tried (the rest passed)")
 		skip("${why}" ALWAYS)
 	endif()
 
