@@ -23,11 +23,7 @@ if(changed)
 	message(NOTICE "dist: changes not committed are not in the tarball, "
 		"which holds HEAD")
 endif()
-drvline_release("${SRC}" ${VERSION} release)
-if(NOT release)
-	message(NOTICE "dist: HEAD is not the release of ${VERSION}, so "
-		"neither is this tarball")
-endif()
+drvline_release_notice("${SRC}" ${VERSION} dist tarball)
 
 # Modes 644 and 755 whatever tar.umask says; line ends as .gitattributes
 # has them, whatever core.autocrlf says.

@@ -42,18 +42,19 @@ function(drvline_uncommitted src var)
 	endif()
 endfunction()
 
-# Sets VAR to true when HEAD of the checkout SRC is the release of VERSION:
-# its message has the line "Release: VERSION", as one commit's has for each
-# version from 1.5.0 on. False where there is no checkout to ask.
-function(drvline_release src version var)
-	set(${var} FALSE PARENT_SCOPE)
+# Says in one line, for WHO, that THIS is not the release of VERSION when
+# HEAD of the checkout SRC is not: the release's message has the line
+# "Release: VERSION", as one commit's has for each version from 1.5.0 on.
+# Where there is no checkout to ask, it says nothing.
+function(drvline_release_notice src version who this)
 	drvline_checkout("${src}" checkout)
 	if(checkout)
 		execute_process(COMMAND ${git} log -1 --format=%B HEAD
 			WORKING_DIRECTORY "${src}" OUTPUT_VARIABLE message)
 		string(REPLACE "." "\\." v "${version}")
-		if(message MATCHES "(^|\n)Release: ${v}(\n|$)")
-			set(${var} TRUE PARENT_SCOPE)
+		if(NOT message MATCHES "(^|\n)Release: ${v}(\n|$)")
+			message(NOTICE "${who}: HEAD is not the release of "
+				"${version}, so neither is this ${this}")
 		endif()
 	endif()
 endfunction()
@@ -67,17 +68,13 @@ function(drvline_tracked src var others)
 	if(NOT rc EQUAL 0)
 		message(FATAL_ERROR "git ls-files failed in ${src}")
 	endif()
-	# drvline's folders: those MANIFEST names, or where there is none yet
-	# to read, those of today.
-	set(folders dos tests bench .ci)
-	if(EXISTS "${src}/MANIFEST")
-		file(STRINGS "${src}/MANIFEST" lines REGEX "^[0-7]+ [^/]+/")
-		set(folders)
-		foreach(l IN LISTS lines)
-			string(REGEX REPLACE "^[0-7]+ ([^/]+)/.*" "\\1" f "${l}")
-			list(APPEND folders "${f}")
-		endforeach()
-	endif()
+	# drvline's folders: those MANIFEST names.
+	file(STRINGS "${src}/MANIFEST" lines REGEX "^[0-7]+ [^/]+/")
+	set(folders)
+	foreach(l IN LISTS lines)
+		string(REGEX REPLACE "^[0-7]+ ([^/]+)/.*" "\\1" f "${l}")
+		list(APPEND folders "${f}")
+	endforeach()
 	string(REGEX REPLACE "\n$" "" out "${out}")
 	string(REPLACE "\n" ";" out "${out}")
 	set(tracked)

@@ -48,12 +48,7 @@ function(sources_zip src stage out)
 		message(NOTICE "${zip_for}: ${name} holds the sources as they "
 			"are in ${src}, changes not committed included")
 	endif()
-	drvline_release("${src}" ${VERSION} release)
-	drvline_checkout("${src}" checkout)
-	if(checkout AND NOT release)
-		message(NOTICE "${zip_for}: HEAD is not the release of "
-			"${VERSION}, so neither is this package")
-	endif()
+	drvline_release_notice("${src}" ${VERSION} "${zip_for}" package)
 	file(REMOVE_RECURSE ${stage})
 	foreach(f mode IN ZIP_LISTS sources modes)
 		get_filename_component(d "${f}" DIRECTORY)

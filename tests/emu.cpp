@@ -152,6 +152,7 @@ std::string run_batch(const Emulator &e, const fs::path &c,
 		                     c.string() +
 		                     "\"\r\nc:\r\ncall RUN.BAT\r\nexit\r\n");
 	std::string secs = std::to_string(e.timeout_s);
+	std::string idle = std::to_string(e.idle_s);
 
 	for (int attempt = 1;; attempt++) {
 		pid_t pid = fork();
@@ -176,7 +177,7 @@ std::string run_batch(const Emulator &e, const fs::path &c,
 			else
 				execlp("node", "node", e.runjs.c_str(),
 				       e.cpu.c_str(), c.c_str(), secs.c_str(),
-				       (char *)nullptr);
+				       idle.c_str(), (char *)nullptr);
 			_exit(127);
 		}
 		// run.js stops a hung DOS itself; this is for the emulator.
@@ -201,9 +202,9 @@ std::string run_batch(const Emulator &e, const fs::path &c,
 			if (rc == 3 && attempt == 1)
 				continue;
 			if (rc == 124)
-				return "DOS hung: it wrote nothing for 10 s, "
-				       "or "
-				       "was still running after " +
+				return "DOS hung: it wrote nothing for " +
+				       idle +
+				       " s, or was still running after " +
 				       secs +
 				       " s, and run.js stopped it; the "
 				       "log is " +

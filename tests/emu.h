@@ -12,6 +12,7 @@ struct Emulator {
 	std::string runjs;  // DOSBox-X's runner
 	std::string npm;    // the node_modules folder that holds emulators
 	int timeout_s = 60; // a session still running then has hung
+	int idle_s = 10;    // DOSBox-X that writes nothing so long has hung
 };
 
 // Why the emulator cannot run here, and how to install it; "" if it can.
