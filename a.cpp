@@ -4,14 +4,19 @@
 #include <string.h>
 
 /*
- * The longest value the host can hand to a program: Linux caps one
- * environment string at 32 pages, 2 MiB with 64 KiB pages. The buffer is
- * static, so what a shorter value leaves unused costs nothing. The DOS
- * build passes its own, smaller cap. Comments stay in this form: the DOS
- * build's preprocessor knows no other.
+ * The longest value the host can hand to a program, and where its copy
+ * lives. Linux caps one environment string at 32 pages, 2 MiB with 64 KiB
+ * pages: too much for a stack, so the copy is static, and what a shorter
+ * value leaves unused costs nothing. The DOS build passes its own cap,
+ * 32 KiB, and an empty ENVBUF: there the copy is on the stack, which
+ * nothing has to clear. Comments stay in this form: the DOS build's
+ * preprocessor knows no other.
  */
 #ifndef ENVMAX
 #define ENVMAX 2097152
+#endif
+#ifndef ENVBUF
+#define ENVBUF static
 #endif
 
 /*
@@ -24,9 +29,9 @@
  */
 int main()
 {
-	static char buf[ENVMAX];
 	const char *pbuf, *dbuf, *ibuf, **vp, *v;
 	char *cp, *xp;
+	ENVBUF char buf[ENVMAX];
 
 	if ((v = getenv("BLASTER")) == NULL)
 		v = "";

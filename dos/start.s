@@ -4,7 +4,7 @@
 ! inside the block it gave us (DOSBox sets FFFEh whatever the block's
 ! size). So until the check has passed, the stack is the PSP's
 ! command-tail area, which is ours whatever the block's size, and nothing
-! is written past it.
+! is written past it; once it has, the stack is our own, in the block.
 !
 ! bcc's functions take their arguments on the stack, the caller pops them,
 ! and they return in ax; they keep bp, si and di, and so must ours.
@@ -20,7 +20,7 @@
 	export	start
 start:
 	cld
-	mov	sp,#$100
+	mov	sp,#$100	! until the check: the PSP's command tail
 	mov	ax,[2]		! the block ends at the segment in PSP:02h
 	mov	bx,cs
 	sub	ax,bx
@@ -29,15 +29,15 @@ start:
 	shr	dx,cl
 	cmp	ax,dx
 	jb	nomem
+	mov	sp,#stack+STACK	! from here on, in the block
 
-	mov	di,#__edata	! clear the BSS, the stack's too
-	mov	cx,#__end
-	sub	cx,di
+	mov	di,#stack+STACK	! clear the BSS, which follows the stack; the
+	mov	cx,#__end	! stack itself is never read before it is
+	sub	cx,di		! written
 	shr	cx,*1
 	xor	ax,ax
 	rep
 	stosw
-	mov	sp,#stack+STACK
 	call	_main
 	cmp	ax,*2		! the one way main fails for want of memory:
 	je	nomem		! a value too long to hold
@@ -61,6 +61,9 @@ msg:	.ascii	"Not enough memory"
 	.byte	13,10
 msgend:
 
+! The stack comes first in the BSS, for this module is linked first: main
+! keeps its copy of the value there, up to 32 KiB, and needs some room
+! besides.
 	.bss
-STACK	=	512
+STACK	=	$8200
 stack	lcomm	STACK
