@@ -5,20 +5,26 @@
 #         end of its BSS and stack, a line "0xNNNN  __need = ..." with the
 #         paragraphs it needs, its PSP included: all of it must lie in the
 #         one 64 KiB segment.
-#   code  from start to __etext, which the first object names (.globl
-#         __etext), decoded instruction by instruction from each label on:
-#         nothing that an 8086 lacks (the 186's additions, the 286's and
-#         the 386's: 0Fh, the size prefixes, FS and GS), nor what an 8086
-#         runs only by accident (its undocumented forms) or leaves to a
-#         coprocessor. Zeros after a module's last instruction are ld86's
-#         padding.
+#   code  from where it starts to run to __etext, which the first object
+#         names (.globl __etext): a .COM (BASE 100) runs from its first
+#         byte, whatever comes before start; a program with a header of its
+#         own (BASE 0) from start. It is decoded instruction by instruction,
+#         afresh at each label of every module, by its address: nothing
+#         that an 8086 lacks (the 186's additions, the 286's and the 386's:
+#         0Fh, the size prefixes, FS and GS), nor what an 8086 runs only by
+#         accident (its undocumented forms: MOV to CS, LEA, LES and LDS of
+#         a register, an indirect far CALL or JMP through one) or leaves to
+#         a coprocessor. Zeros after a module's last instruction are ld86's
+#         padding. Only the code segment is decoded: bytes in .data or .bss
+#         are not, and nothing may run there.
 #   MAX   the most bytes OUT may have; 0 for no limit.
 # SPDX-License-Identifier: ISC
 cmake_minimum_required(VERSION 3.21)
 
 get_filename_component(name ${OUT} NAME)
-macro(fail why)
+macro(fail)
 	file(REMOVE ${OUT})
+	string(CONCAT why ${ARGN})
 	message(FATAL_ERROR "${name}: ${why}")
 endmacro()
 
@@ -29,22 +35,29 @@ if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
 endif()
 
 # ld86's map: module, symbol, segment (0 for the code), value, flags (a for
-# an absolute value).
+# an absolute value). Modules may each have a label of the same name: the
+# code's labels are kept by address, each named with its module.
 math(EXPR base "0x${BASE}")
 set(labels)
 string(REGEX MATCHALL "[^\n]+" lines "${map}")
 foreach(l IN LISTS lines)
-	if(NOT l MATCHES "^ *[^ ]+ +([^ ]+) +([0-9a-f]) +([0-9a-f]+) +([A-Za-z ]+)$")
+	if(NOT l MATCHES "^ *([^ ]+) +([^ ]+) +([0-9a-f]) +([0-9a-f]+) +([A-Za-z ]+)$")
 		continue()
 	endif()
-	set(sym ${CMAKE_MATCH_1})
-	set(seg ${CMAKE_MATCH_2})
-	set(flags "${CMAKE_MATCH_4}")
-	math(EXPR v "0x${CMAKE_MATCH_3}")
+	set(module ${CMAKE_MATCH_1})
+	set(sym ${CMAKE_MATCH_2})
+	set(seg ${CMAKE_MATCH_3})
+	set(flags "${CMAKE_MATCH_5}")
+	math(EXPR v "0x${CMAKE_MATCH_4}")
 	if(NOT flags MATCHES "a")
 		set(sym_${sym} ${v})
 		if(seg STREQUAL "0")
-			list(APPEND labels "${sym}")
+			list(APPEND labels ${v})
+			if(NOT DEFINED at_${v})
+				set(at_${v} "${sym}")
+				set(module_${v} "${module}")
+			endif()
+			list(APPEND named_${sym} ${v})
 		endif()
 	endif()
 endforeach()
@@ -65,10 +78,11 @@ endif()
 file(WRITE ${MAP} "${map}")
 
 # The kind of each first byte: p a prefix; 1, 2, 3 or 5 the length; m a
-# ModR/M byte follows, with b or w an immediate byte or word after it; s
-# the same with a segment register (ES, CS, SS or DS); z, zb, zw only with
-# /0; t a shift, not /6; fb, fw TEST (/0, with its immediate), /2 to /7; fe
-# /0 or /1; ff not /7; - none of the 8086's.
+# ModR/M byte follows, with b or w an immediate byte or word after it; M
+# the same, of memory only; s the same with a segment register (ES, CS, SS
+# or DS); S likewise, not CS; z, zb, zw only with /0; t a shift, not /6;
+# fb, fw TEST (/0, with its immediate), /2 to /7; fe /0 or /1; ff not /7,
+# and /3 and /5 of memory only; - none of the 8086's.
 set(op)
 foreach(i RANGE 255)
 	list(APPEND op -)
@@ -93,10 +107,12 @@ kind(1 06 07 0E 16 17 1E 1F 27 2F 37 3F 40-5F 90-99 9B-9F A4-A7 AA-AF
 kind(2 04 0C 14 1C 24 2C 34 3C 70-7F A8 B0-B7 CD D4 D5 E0-E7 EB)
 kind(3 05 0D 15 1D 25 2D 35 3D A0-A3 A9 B8-BF C2 CA E8 E9)
 kind(5 9A EA)
-kind(m 00-03 08-0B 10-13 18-1B 20-23 28-2B 30-33 38-3B 84-8B 8D C4 C5)
+kind(m 00-03 08-0B 10-13 18-1B 20-23 28-2B 30-33 38-3B 84-8B)
+kind(M 8D C4 C5)
 kind(mb 80 82 83)
 kind(mw 81)
-kind(s 8C 8E)
+kind(s 8C)
+kind(S 8E)
 kind(z 8F)
 kind(zb C6)
 kind(zw C7)
@@ -120,11 +136,24 @@ macro(byte at var)
 endmacro()
 
 # Decodes the code from label to label.
-set(bounds)
-foreach(l IN LISTS labels)
-	if(sym_${l} GREATER_EQUAL sym_start AND sym_${l} LESS_EQUAL sym___etext)
-		list(APPEND bounds ${sym_${l}})
-		set(at_${sym_${l}} ${l})
+if(base EQUAL 256)
+	set(entry ${base})
+else()
+	set(entry ${sym_start})
+endif()
+if(NOT DEFINED at_${entry})
+	set(at_${entry} "the entry")
+endif()
+foreach(v IN LISTS labels) # a name that two modules use: whose it is
+	list(LENGTH named_${at_${v}} uses)
+	if(uses GREATER 1)
+		set(at_${v} "${at_${v}} of ${module_${v}}")
+	endif()
+endforeach()
+set(bounds ${entry})
+foreach(v IN LISTS labels)
+	if(v GREATER_EQUAL entry AND v LESS_EQUAL sym___etext)
+		list(APPEND bounds ${v})
 	endif()
 endforeach()
 list(REMOVE_DUPLICATES bounds)
@@ -170,7 +199,11 @@ foreach(ri RANGE ${n})
 			elseif(k MATCHES "w$" AND NOT (k STREQUAL "fw" AND reg GREATER 1))
 				math(EXPR len "${len} + 2")
 			endif()
-			if((k STREQUAL "s" AND reg GREATER 3) OR
+			if((k MATCHES "^[sS]$" AND reg GREATER 3) OR
+					(k STREQUAL "S" AND reg EQUAL 1) OR
+					(k STREQUAL "M" AND mod EQUAL 3) OR
+					(k STREQUAL "ff" AND mod EQUAL 3 AND
+						(reg EQUAL 3 OR reg EQUAL 5)) OR
 					(k MATCHES "^z" AND NOT reg EQUAL 0) OR
 					(k STREQUAL "t" AND reg EQUAL 6) OR
 					(k MATCHES "^f[bw]$" AND reg EQUAL 1) OR
