@@ -20,16 +20,7 @@ file(COPY_FILE ${TXT} ${tree}/DOC/DRVLINE/DRVLINE.TXT)
 file(COPY_FILE ${LICENSE} ${tree}/DOC/DRVLINE/LICENSE.TXT)
 sources_zip("${SRC}" ${STAGE}/src ${tree}/SOURCE/DRVLINE/SOURCES.ZIP)
 
-# Entries in a fixed order, with fixed modes.
-file(GLOB_RECURSE dirs LIST_DIRECTORIES true ${tree}/*)
-foreach(d ${tree} ${dirs})
-	if(IS_DIRECTORY ${d})
-		file(CHMOD ${d} PERMISSIONS ${exec})
-	endif()
-endforeach()
-file(CHMOD ${tree}/APPINFO/DRVLINE.LSM ${tree}/BIN/DRVLINE.COM
-	${tree}/DOC/DRVLINE/DRVLINE.TXT ${tree}/DOC/DRVLINE/LICENSE.TXT
-	${tree}/SOURCE/DRVLINE/SOURCES.ZIP PERMISSIONS ${plain})
+# Entries in a fixed order.
 dated_zip(${tree} ${OUT} DOS
 	APPINFO APPINFO/DRVLINE.LSM BIN BIN/DRVLINE.COM DOC DOC/DRVLINE
 	DOC/DRVLINE/DRVLINE.TXT DOC/DRVLINE/LICENSE.TXT

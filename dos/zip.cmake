@@ -22,11 +22,23 @@ set(exec ${plain} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
 
 # Zips the entries, paths relative to DIR, into OUT in that order: each
 # dated DATE at midnight, deflated, with no extra fields (no owner, no Unix
-# times); with DOS, names and attributes as DOS keeps them. A ZIP's time is
-# local, as touch takes it, so every time zone gives the same bytes.
+# times); with DOS, names and attributes as DOS keeps them, from files of
+# mode 644 and folders of 755 whatever the umask, for zip -k makes a file
+# that its owner cannot write read-only. A ZIP's time is local time with
+# no zone: touch and zip both take it in UTC, so that it is the same in
+# every time zone, and a date whose midnight a zone skips is still a date.
 function(dated_zip dir out dos)
+	set(ENV{TZ} UTC0)
 	run(find ${dir} -exec touch -h -d "${DATE} 00:00:00" {} +)
 	if(dos)
+		file(GLOB_RECURSE entries LIST_DIRECTORIES true ${dir}/*)
+		foreach(e ${dir} ${entries})
+			if(IS_DIRECTORY ${e})
+				file(CHMOD ${e} PERMISSIONS ${exec})
+			else()
+				file(CHMOD ${e} PERMISSIONS ${plain})
+			endif()
+		endforeach()
 		set(dos -k)
 	else()
 		set(dos)
