@@ -1,7 +1,10 @@
-// bench/run's yardstick: the line that drvline prints for the typical
-// value, printed as drvline prints it, through the same C library and with
-// its close checked, but with nothing looked up, copied or scanned.
-// SPDX-License-Identifier: ISC
+/*
+ * bench/run's yardstick: the line that drvline prints for the typical
+ * value, printed as drvline prints it, through the same C library (on DOS,
+ * the same layer) and with its close checked, but with nothing looked up,
+ * copied or scanned. In block comments, as a.cpp, for the DOS build.
+ * SPDX-License-Identifier: ISC
+ */
 #include <stdio.h>
 
 int main()

@@ -1,6 +1,6 @@
-# Compiles a.c into OUT, 8086 assembly for as86, with bcc run in the build
-# folder DIR with FLAGS; then checks that the program uses what getenv
-# returns only as the DOS layer can serve it.
+# Compiles NAME, a C file, into OUT, 8086 assembly for as86, with bcc run
+# in the build folder DIR with FLAGS; then checks that the program uses
+# what getenv returns only as the DOS layer can serve it.
 #
 # bcc prints an offset past -32768 from bp, which a copy of the value kept
 # on the stack gives, as the 64-bit number its host computed: "$" and
@@ -10,14 +10,14 @@
 # SPDX-License-Identifier: ISC
 cmake_minimum_required(VERSION 3.21)
 
-execute_process(COMMAND ${BCC} ${FLAGS} -o a.s.tmp a.c
+execute_process(COMMAND ${BCC} ${FLAGS} -o ${NAME}.s.tmp ${NAME}
 	WORKING_DIRECTORY "${DIR}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-	file(REMOVE "${DIR}/a.s.tmp")
+	file(REMOVE "${DIR}/${NAME}.s.tmp")
 	message(FATAL_ERROR "bcc failed (${rc})")
 endif()
-file(READ "${DIR}/a.s.tmp" s)
-file(REMOVE "${DIR}/a.s.tmp")
+file(READ "${DIR}/${NAME}.s.tmp" s)
+file(REMOVE "${DIR}/${NAME}.s.tmp")
 string(REGEX REPLACE "\\$FFFFFFFFFFFF([0-7][0-9A-F][0-9A-F][0-9A-F])" "$\\1"
 	s "${s}")
 set(out "${s}")
@@ -54,7 +54,7 @@ endforeach()
 function(refuse at)
 	string(CONCAT why ${ARGN})
 	string(REGEX REPLACE "\\|.*" "" where "${at}")
-	string(REGEX REPLACE "^a\\.c:" "a.cpp:" where "${where}")
+	string(REGEX REPLACE "\\.c:" ".cpp:" where "${where}") # its source
 	string(REGEX REPLACE ".*\\|" "" insn "${at}")
 	string(REPLACE "<" "[" insn "${insn}")
 	string(REPLACE ">" "]" insn "${insn}")
