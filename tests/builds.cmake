@@ -53,6 +53,11 @@ set(work "${WORK}/${WHAT}")
 file(REMOVE_RECURSE "${work}")
 file(MAKE_DIRECTORY "${work}")
 include("${SRC}/sources.cmake")
+# Under make test, the builds here would take make's variables, its
+# jobserver among them, whose descriptors they do not have.
+foreach(v MAKEFLAGS MFLAGS MAKELEVEL)
+	unset(ENV{${v}})
+endforeach()
 # git as it comes, whatever the tester's own settings.
 set(ENV{GIT_CONFIG_NOSYSTEM} 1)
 set(ENV{GIT_CONFIG_GLOBAL} /dev/null)

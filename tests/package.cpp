@@ -289,6 +289,10 @@ int main(int argc, char **argv)
 		        argv[0]);
 		return 2;
 	}
+	// Under make test the builds below would take make's variables, its
+	// jobserver among them, whose descriptors they do not have.
+	for (const char *v : {"MAKEFLAGS", "MFLAGS", "MAKELEVEL"})
+		unsetenv(v);
 	build = argv[1];
 	cmake = argv[2];
 	src = argv[3];
