@@ -90,29 +90,31 @@ macro(passed)
 			"not strlen(s) nor strcpy(dst, s)")
 	endif()
 endmacro()
-# Checks that the instruction after I tests REG against NULL, and the next
-# one branches on it.
-macro(tested reg)
-	math(EXPR j "${i} + 1")
+# Sets T to the instruction K after I, or to nothing past the last.
+macro(after k)
+	math(EXPR j "${i} + ${k}")
 	set(t "")
 	if(j LESS n)
 		list(GET code ${j} t)
 	endif()
+endmacro()
+# Checks that the instruction after I tests REG against NULL, and the next
+# one branches on it.
+macro(tested reg)
+	after(1)
 	if(NOT t MATCHES "\\|(test ${reg},${reg}|cmp ${reg},\\*0)$")
 		refuse("${at}" "what getenv returned is used for more than a "
 			"test against NULL")
 	endif()
-	math(EXPR i "${i} + 1")
-	branches()
-	math(EXPR i "${i} - 1")
+	after(2)
+	if(NOT t MATCHES "\\|j[a-z]+ ")
+		refuse("${at}" "what getenv returned is compared with NULL for "
+			"more than a branch")
+	endif()
 endmacro()
 # Checks that the instruction after I, a test against NULL, branches.
 macro(branches)
-	math(EXPR j "${i} + 1")
-	set(t "")
-	if(j LESS n)
-		list(GET code ${j} t)
-	endif()
+	after(1)
 	if(NOT t MATCHES "\\|j[a-z]+ ")
 		refuse("${at}" "what getenv returned is compared with NULL for "
 			"more than a branch")

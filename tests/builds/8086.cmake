@@ -43,14 +43,9 @@ foreach(t "pusha;as86 .*start\\.s: .* pusha"
 	endif()
 	string(REPLACE "\n${before}" "\n${put}" bad "${text}")
 	file(WRITE "${src}/dos/${file}" "${bad}")
+	try_build("${src}" drvline-com)
 	set(dir "${work}/build")
-	file(REMOVE_RECURSE "${dir}")
-	run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}")
-	execute_process(COMMAND ${CMAKE_COMMAND} --build "${dir}" --target
-		drvline-com OUTPUT_VARIABLE out ERROR_VARIABLE out
-		RESULT_VARIABLE rc)
 	file(COPY_FILE "${SRC}/dos/${file}" "${src}/dos/${file}")
-	string(REGEX REPLACE "[ \t\n]+" " " said "${out}") # unwrapped
 	if(rc EQUAL 0 OR EXISTS "${dir}/DRVLINE.COM" OR NOT said MATCHES "${says}")
 		message(FATAL_ERROR "DRVLINE.COM with \"${line}\" in "
 			"dos/${file}: the build exited ${rc} and said:\n${out}")

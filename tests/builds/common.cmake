@@ -195,3 +195,18 @@ function(commit_debian src)
 	run("${work}/debian.log" git -C "${src}" -c user.name=drvline
 		-c user.email=drvline@invalid commit -q -m "debian/")
 endfunction()
+
+# Configures the sources in SRC afresh in WORK/build and builds TARGET,
+# which may fail: sets RC to its exit status, OUT to what it said and
+# SAID to that unwrapped, on one line.
+function(try_build src target)
+	set(dir "${work}/build")
+	file(REMOVE_RECURSE "${dir}")
+	run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}")
+	execute_process(COMMAND ${CMAKE_COMMAND} --build "${dir}" --target
+		${target} OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+	string(REGEX REPLACE "[ \t\n]+" " " said "${out}")
+	set(rc ${rc} PARENT_SCOPE)
+	set(out "${out}" PARENT_SCOPE)
+	set(said "${said}" PARENT_SCOPE)
+endfunction()

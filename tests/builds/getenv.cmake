@@ -31,13 +31,8 @@ foreach(k RANGE ${n})
 	string(REGEX MATCHALL "\n" nl "${before}${change}")
 	list(LENGTH nl line) # the change's last line
 	file(WRITE "${src}/a.cpp" "${changed}")
+	try_build("${src}" drvline-com)
 	set(dir "${work}/build")
-	file(REMOVE_RECURSE "${dir}")
-	run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}")
-	execute_process(COMMAND ${CMAKE_COMMAND} --build "${dir}" --target
-		drvline-com OUTPUT_VARIABLE out ERROR_VARIABLE out
-		RESULT_VARIABLE rc)
-	string(REGEX REPLACE "[ \t\n]+" " " said "${out}")
 	if(rc EQUAL 0 OR EXISTS "${dir}/DRVLINE.COM" OR NOT said MATCHES
 			"a\\.cpp:([0-9]+): [^(]*${says}")
 		message(FATAL_ERROR "the DOS build of a.cpp with\n${change}"
