@@ -148,11 +148,13 @@ function(without_bcc dir var)
 	endforeach()
 	set(args)
 	if(hide)
+		# The compiler and the build tool, which may be in those
+		# folders too, as BIN has them: its generator with its tool.
 		load_cache("${BIN}" READ_WITH_PREFIX bin_ CMAKE_CXX_COMPILER
-			CMAKE_MAKE_PROGRAM)
+			CMAKE_MAKE_PROGRAM CMAKE_GENERATOR)
 		file(WRITE "${dir}.cmake" "set(CMAKE_IGNORE_PATH [[${hide}]] "
 			"CACHE STRING \"\")\n")
-		set(args -C "${dir}.cmake"
+		set(args -C "${dir}.cmake" -G "${bin_CMAKE_GENERATOR}"
 			"-DCMAKE_CXX_COMPILER=${bin_CMAKE_CXX_COMPILER}"
 			"-DCMAKE_MAKE_PROGRAM=${bin_CMAKE_MAKE_PROGRAM}")
 	endif()
