@@ -36,7 +36,8 @@ endif()
 
 # ld86's map: module, symbol, segment (0 for the code), value, flags (a for
 # an absolute value). Modules may each have a label of the same name: the
-# code's labels are kept by address, each named with its module.
+# code's labels are kept by address, and a name that two modules use is
+# given with the module.
 math(EXPR base "0x${BASE}")
 set(labels)
 string(REGEX MATCHALL "[^\n]+" lines "${map}")

@@ -12,7 +12,7 @@
 ! SPDX-License-Identifier: ISC
 
 	.data
-	import	__edata, __end
+	import	__end
 	.text
 	import	_main, __flush
 	entry	start
