@@ -128,7 +128,7 @@ endfunction()
 
 # The message that says DRVLINE.COM is not built, and why.
 function(no_dos_program)
-	if(NOT configured MATCHES "DRVLINE.COM is not built: bcc, as86 or ld86 is missing")
+	if(NOT configured MATCHES "DRVLINE.COM is not built: (bcc, as86 or ld86 is missing|DRVLINE_DOS is OFF)")
 		message(FATAL_ERROR "no line that says why DRVLINE.COM is not "
 			"built:\n${configured}")
 	endif()
@@ -167,7 +167,9 @@ endfunction()
 # builds drvline: the same bytes as BIN's.
 function(other_compiler via)
 	set(dir "${work}/build")
-	build("${dir}" all ${ARGN})
+	# DRVLINE.COM built or left out as in BIN.
+	load_cache("${BIN}" READ_WITH_PREFIX bin_ DRVLINE_DOS)
+	build("${dir}" all ${ARGN} "-DDRVLINE_DOS=${bin_DRVLINE_DOS}")
 	if(EXISTS "${BIN}/DRVLINE.COM")
 		same("${dir}/DRVLINE.COM" "${BIN}/DRVLINE.COM" "DRVLINE.COM")
 	else()
