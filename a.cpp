@@ -62,7 +62,5 @@ int main()
 	if (*ibuf != '\0')
 		printf("/I%s ", ibuf);
 	putchar('\n');
-	if (ferror(stdout) || fclose(stdout) != 0)
-		return 1;
-	return 0;
+	return ferror(stdout) || fclose(stdout) != 0;
 }

@@ -1,15 +1,18 @@
 ! char *getenv(const char *name)
 !
 ! The environment's strings lie in a segment of their own, named at PSP
-! offset 2Ch, out of reach of a near pointer. So getenv leaves the value
-! where it is, keeps its address in __env, and returns the address of
-! __env itself: a pointer that stands for the value, which the string
-! calls know, and through which nothing else may read. Null when the name
-! is not there.
+! offset 2Ch, out of reach of a near pointer. So getenv copies the value
+! it finds into the heap, down from its top, and returns the copy: each call a
+! copy of its own, which the next leaves as it was. Where the heap cannot
+! hold it, the program is refused as in too small a block. Null when the
+! name is not there.
 !
 ! SPDX-License-Identifier: ISC
 
+	.data
+	import	__heap, __end
 	.text
+	import	__nomem, __length
 	export	_getenv
 _getenv:
 	push	si
@@ -22,6 +25,10 @@ _getenv:
 	jcxz	done		! no environment at all
 	mov	es,cx
 	xor	di,di
+	jmp	next
+skip:
+	dec	di		! the rest of this string
+	call	__length
 next:
 	eseg
 	cmp	al,[di]
@@ -37,22 +44,27 @@ same:
 	jne	skip
 	cmp	al,#$3d
 	jne	name
-	mov	[__env],di
-	mov	[__env+2],es
-	mov	ax,#__env
-	jmp	done
-skip:
-	dec	di		! the rest of this string
-	xor	al,al
-	mov	cx,#-1
-	repne
-	scasb
-	jmp	next
+	mov	si,di		! the value, at es:si
+	call	__length	! its length and NUL
+	mov	di,[__heap]	! taken from the heap's top
+	sub	di,cx
+	jb	refuse
+	cmp	di,#__end
+	jb	refuse
+	mov	[__heap],di
+	mov	ax,di
+	push	es
+	pop	ds
+	push	ss
+	pop	es
+	rep
+	movsb
+	push	ss
+	pop	ds
 done:
 	pop	es
 	pop	di
 	pop	si
 	ret
-
-	.bss
-	.comm	__env,4		! the value: offset, then segment
+refuse:
+	br	__nomem

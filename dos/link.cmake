@@ -2,9 +2,10 @@
 # offset BASE of its segment (100h for a .COM), and checks what comes out;
 # a check that fails removes OUT and fails the build.
 #   MAP   ld86's list of the symbols; where the program imports __end, the
-#         end of its BSS and stack, a line "0xNNNN  __need = ..." with the
-#         paragraphs it needs, its PSP included: all of it must lie in the
-#         one 64 KiB segment.
+#         end of its BSS, a line "0xNNNN  __need = ..." with the paragraphs
+#         it needs, its PSP included, and the stack the start-up keeps
+#         (STACK): in the 64 KiB segment these must leave HEAP bytes for
+#         the values getenv copies.
 #   code  from where it starts to run to __etext, which the first object
 #         names (.globl __etext): a .COM (BASE 100) runs from its first
 #         byte, whatever comes before start; a program with a header of its
@@ -18,6 +19,7 @@
 #         padding. Only the code segment is decoded: bytes in .data or .bss
 #         are not, and nothing may run there.
 #   MAX   the most bytes OUT may have; 0 for no limit.
+#   HEAP  as above; 0 where nothing is copied.
 # SPDX-License-Identifier: ISC
 cmake_minimum_required(VERSION 3.21)
 
@@ -50,7 +52,9 @@ foreach(l IN LISTS lines)
 	set(seg ${CMAKE_MATCH_3})
 	set(flags "${CMAKE_MATCH_5}")
 	math(EXPR v "0x${CMAKE_MATCH_4}")
-	if(NOT flags MATCHES "a")
+	if(flags MATCHES "a")
+		set(abs_${sym} ${v})
+	else()
 		set(sym_${sym} ${v})
 		if(seg STREQUAL "0")
 			list(APPEND labels ${v})
@@ -67,14 +71,22 @@ if(NOT DEFINED sym_start OR NOT DEFINED sym___etext)
 endif()
 
 if(DEFINED sym___end)
-	if(sym___end GREATER 0xfff0)
-		fail("the program and its stack do not fit in 64 KiB")
+	# The start-up keeps STACK bytes below the top of the segment, or of
+	# the block where it is smaller; getenv's copies go between.
+	if(NOT DEFINED abs_STACK)
+		set(abs_STACK 0)
 	endif()
-	math(EXPR need "(${sym___end} + 15) / 16 + 0x10000"
+	math(EXPR room "0x10000 - ${abs_STACK} - ${sym___end}")
+	if(room LESS HEAP)
+		fail("the program and its stack leave ${room} bytes of the 64 KiB "
+			"segment for the values it looks up, less than ${HEAP}")
+	endif()
+	math(EXPR need "(${sym___end} + ${abs_STACK} + 15) / 16 + 0x10000"
 		OUTPUT_FORMAT HEXADECIMAL)
 	string(REGEX REPLACE "^0x1" "0x" need "${need}") # four digits
-	string(APPEND map "\n${need}  __need = (__end + 15) / 16, the "
-		"paragraphs the program needs, its PSP included\n")
+	string(APPEND map "\n${need}  __need = (__end + STACK + 15) / 16, the "
+		"paragraphs the program needs, its PSP included, before the "
+		"values it looks up: each takes its length and a NUL more\n")
 endif()
 file(WRITE ${MAP} "${map}")
 

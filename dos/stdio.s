@@ -15,7 +15,7 @@ _printf:
 	mov	bx,sp
 	mov	si,6[bx]	! fmt
 	lea	di,8[bx]	! the first argument
-	push	[nput]
+	xor	dx,dx		! the count
 fmt:
 	lodsb
 	cmp	al,#$25
@@ -42,9 +42,7 @@ plain:
 	call	putch
 	jmp	fmt
 fin:
-	mov	ax,[nput]
-	pop	bx
-	sub	ax,bx
+	xchg	ax,dx
 	pop	di
 	pop	si
 	ret
@@ -57,9 +55,9 @@ _putchar:
 	xor	ah,ah
 	ret
 
-! Puts al in text mode; keeps all but bx.
+! Puts al in text mode, and counts it in dx; keeps all else but bx.
 putch:
-	inc	word [nput]
+	inc	dx
 	cmp	al,#10
 	jne	put
 	push	ax
@@ -71,22 +69,21 @@ put:
 	mov	___stdout[bx],al
 	inc	bx
 	mov	[olen],bx
-	cmp	bx,#OBUFSZ
+	cmp	bh,#OBUFSZ/256
 	jae	__flush
 	ret
 
 ! Writes out the buffer; a failed or short write sets __oerr. Keeps all
-! registers, and returns with the carry clear.
+! but cx, returns with bx = 1, standard output's handle, and the carry
+! clear.
 __flush:
 	push	ax
-	push	bx
-	push	cx
 	push	dx
+	mov	bx,*1
 	xor	cx,cx
 	xchg	cx,[olen]
 	jcxz	flushed
 	mov	ah,#$40
-	mov	bx,*1
 	mov	dx,#___stdout
 	int	$21
 	jc	lost
@@ -96,8 +93,6 @@ lost:
 	or	[___oerr],al
 flushed:
 	pop	dx
-	pop	cx
-	pop	bx
 	pop	ax
 	ret
 
@@ -111,7 +106,6 @@ flushed:
 _fclose:
 	call	__flush
 	mov	ah,#$68
-	mov	bx,*1
 	int	$21
 	jnc	done
 	dec	ax
@@ -122,9 +116,10 @@ done:
 	cbw
 	ret
 
+! The buffer comes last in the BSS, for this module is linked last: the
+! start-up clears what comes before it.
 	.bss
 OBUFSZ	=	512
-	.comm	___stdout,OBUFSZ	! the buffer, and the FILE
 olen	lcomm	2
-nput	lcomm	2			! characters put, ever
 	.comm	___oerr,1		! 0, or -1 once output was lost
+	.comm	___stdout,OBUFSZ	! the buffer, and the FILE

@@ -1,58 +1,47 @@
 ! size_t strlen(const char *s)
 ! char *strcpy(char *dst, const char *src)
 !
-! A source may be getenv's stand-in for a value in the environment's own
-! segment; a destination is ours.
+! The string's end found with one REPNE SCASB, then one REP MOVSB copies
+! it: a round each a byte.
 !
 ! SPDX-License-Identifier: ISC
 
-	.bss
-	import	__env
 	.text
 	export	_strlen
 	export	_strcpy
-
-! ds:si = the string at si: the value itself for getenv's stand-in.
-src:
-	cmp	si,#__env
-	jne	ours
-	lds	si,[si]
-ours:
-	ret
+	export	__length
 
 _strlen:
-	push	si
-	push	ds
 	mov	bx,sp
-	mov	si,6[bx]
-	call	src
-	mov	dx,si
-len:
-	lodsb
-	test	al,al
-	jnz	len
-	xchg	ax,si
-	sub	ax,dx
+	push	di
+	mov	di,2[bx]	! es is ds here
+	call	__length
+	xchg	ax,cx
 	dec	ax
-	pop	ds
-	pop	si
+	pop	di
 	ret
 
 _strcpy:
 	push	si
 	push	di
-	push	ds
 	mov	bx,sp
-	mov	di,8[bx]	! es is ds here
-	mov	si,10[bx]
+	mov	si,8[bx]
+	mov	di,si
+	call	__length
+	mov	di,6[bx]
 	mov	ax,di
-	call	src
-copy:
-	lodsb
-	stosb
-	test	al,al
-	jnz	copy
-	pop	ds
+	rep
+	movsb
 	pop	di
 	pop	si
+	ret
+
+! cx = the length of the string at es:di, its NUL included, and di past
+! it; al = 0.
+__length:
+	xor	al,al
+	mov	cx,#-1
+	repne
+	scasb
+	not	cx
 	ret

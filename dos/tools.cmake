@@ -21,14 +21,16 @@ endfunction()
 # OUT, a headerless program loaded at BASE (100 for a .COM), linked by ld86
 # from the objects, the first of which holds the entry, start. Its map
 # goes beside it (NAME.map) and tells the paragraphs it needs, __need;
-# the code is checked to hold 8086 instructions only, and a size past MAX
-# bytes (0: no limit) fails it.
-function(dos_program out base max)
+# the code is checked to hold 8086 instructions only, a size past MAX
+# bytes (0: no limit) fails it, and so does a program that leaves less
+# than HEAP bytes of its segment for the values it copies.
+function(dos_program out base max heap)
 	get_filename_component(dir ${out} DIRECTORY)
 	get_filename_component(name ${out} NAME_WE)
 	add_custom_command(OUTPUT ${out} BYPRODUCTS ${dir}/${name}.map
 		COMMAND ${CMAKE_COMMAND} -DLD86=${DRVLINE_LD86} -DOUT=${out}
 			-DMAP=${dir}/${name}.map -DBASE=${base} -DMAX=${max}
+			-DHEAP=${heap}
 			"-DOBJECTS=${ARGN}" -P ${dos_tools}/link.cmake
 		DEPENDS ${ARGN} ${dos_tools}/link.cmake
 		VERBATIM)

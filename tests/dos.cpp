@@ -278,10 +278,10 @@ void table_writes_nothing_else()
 	EXPECT_EQ(screen("TABLE.SCR"), std::vector<std::string>{});
 }
 
-// A value too long for DRVLINE.COM to hold is refused aloud, as memory
-// too small is: the message on the screen, errorlevel 2, no line. Only
-// DOSBox-X passes such a value.
-const std::string too_long = std::string(32757, 'x') + " A220 I5 D1";
+// A value too long for DRVLINE.COM to hold, one byte past dos-buf-full, is
+// refused aloud, as memory too small is: the message on the screen,
+// errorlevel 2, no line.
+const std::string too_long = std::string(28661, 'x') + " A220 I5 D1";
 
 std::string too_long_batch()
 {
@@ -420,15 +420,22 @@ void add(const char *suite, const char *name, std::function<void()> body)
 	    [body]() -> testing::Test * { return new T(body); });
 }
 
-// The need in paragraphs, from the linker's map of DRVLINE.COM.
+// The need in paragraphs for the typical value, from the linker's map of
+// DRVLINE.COM: its BSS's end, the stack it keeps, and getenv's copy of the
+// value with its NUL.
 unsigned need_from(const std::string &map)
 {
-	static const std::regex sym("0x([0-9a-f]+) +__need = ");
 	std::string s = read_file(map);
-	std::smatch m;
-	return std::regex_search(s, m, sym)
-	           ? (unsigned)std::stoul(m[1], nullptr, 16)
-	           : 0;
+	unsigned long bytes = typical.size() + 1;
+	for (const char *name : {"__end", "STACK"}) {
+		std::regex sym(std::string(" start +") + name +
+		               " +[0-9a-f] +([0-9a-f]+) ");
+		std::smatch m;
+		if (!std::regex_search(s, m, sym))
+			return 0;
+		bytes += std::stoul(m[1], nullptr, 16);
+	}
+	return (unsigned)((bytes + 15) / 16);
 }
 
 int usage(const char *argv0)
@@ -468,7 +475,7 @@ int main(int argc, char **argv)
 	if (!why.empty())
 		return skip(why);
 	if ((need = need_from(args[1])) == 0) {
-		fprintf(stderr, "%s: no __need\n", args[1].c_str());
+		fprintf(stderr, "%s: no __end or no STACK\n", args[1].c_str());
 		return 2;
 	}
 

@@ -8,12 +8,9 @@
 #include <stddef.h>
 
 /*
- * The value stays in the environment's own segment, which a near pointer
- * cannot reach: the pointer returned stands for it, and for the last value
- * looked up. The string calls take it as a source, and nothing else may
- * read through it: the build refuses a program that calls getenv twice or
- * uses the pointer for more than a test against NULL, strlen's string or
- * strcpy's source.
+ * A copy of the value, of its own at each call, in the program's segment;
+ * where there is no room for it, the program ends with "Not enough
+ * memory" and errorlevel 2.
  */
 char *getenv(const char *name);
 

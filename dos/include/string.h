@@ -7,7 +7,6 @@
 
 #include <stddef.h>
 
-/* The source may be getenv's pointer; the destination is the program's. */
 size_t strlen(const char *s);
 char *strcpy(char *dst, const char *src);
 

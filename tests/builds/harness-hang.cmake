@@ -9,7 +9,8 @@ need(node)
 set(com "${work}/SPIN.COM")
 execute_process(COMMAND sh -c [[printf '\146\061\300\270\000\114\315\041' >"$1"]]
 	sh "${com}")
-file(WRITE "${work}/SPIN.map" "0x0100  __need = the test's\n")
+file(WRITE "${work}/SPIN.map" "               start                 __end  3  "
+	"00000200  R\n               start                 STACK  0  00000100  a\n")
 string(TIMESTAMP t0 "%s")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DRVLINE_CASE=typical
 	"TMPDIR=${work}" "${DOS_CASES}" --cpu=286 "--runjs=${RUNJS}"

@@ -1,25 +1,33 @@
 #!/usr/bin/python3
 # Runs a .COM on an emulated x86 in real mode, as DOS would start it, and
 # counts what it executes: every instruction, each round of a REP among
-# them, and those that run while the stack is in the PSP (SP at or below
-# 100h). DOS itself is a stand-in: INT 21h's write (40h), commit (68h) and
-# exit (4Ch), nothing else. Prints, one a line: the exit code, the counts,
-# how many bytes were written past the block, and what went to handles 1
-# and 2, as Python literals.
+# them, those that run while the stack is in the PSP (SP from 1 to 100h),
+# and the DOS calls it makes. DOS itself is a stand-in: INT 21h's write
+# (40h), commit (68h) and exit (4Ch), nothing else. Prints, one a line:
+# the exit code, the counts, the lowest SP, how many bytes were written
+# past the block and below it, and what went to handles 1 and 2, as
+# Python literals.
 #
-#   count.py [--paras=N] COM [NAME=VALUE ...]
+#   count.py [--paras=N] [--irq] [--stdout=FILE] COM [NAME=VALUE ...]
 #   count.py --test COM MAP
 #
 # The environment holds the NAME=VALUE strings given; the program gets a
 # block of N paragraphs (default 1000h, 64 KiB), its PSP included, and
-# SP=FFFEh as DOSBox sets it whatever the block's size.
+# SP=FFFEh as DOSBox sets it whatever the block's size. With --irq, before
+# each instruction that runs with the stack in the block, the 1,152 bytes
+# below SP are overwritten, as the hardware interrupts that DOS lets run
+# on a program's stack (9 of 128 bytes) would leave them; what they write
+# outside the block is counted as the program's. With --stdout, what went
+# to handle 1 is also written to FILE, as it is.
 #
 # With --test, checks what DRVLINE.COM costs: the typical value takes at
 # most 2,000 instructions, at most 30 of them with the stack in the PSP,
-# and a longer value costs more by what it adds, whatever the cap; and, in
-# a block of the paragraphs its map says it needs, it runs, while one
-# paragraph less gives the refusal; neither writes past the block. Exits 77
-# with a line "SKIP: why" where python3-unicorn is missing.
+# and a longer value costs more by what it adds; and that, with the
+# interrupts' bytes, it runs in a block of exactly the paragraphs its map
+# says it needs for the value (its __end, its STACK and the value's copy),
+# and in a large block, while one paragraph less gives the refusal; none
+# writes outside the block. Exits 77 with a line "SKIP: why" where
+# python3-unicorn is missing.
 # SPDX-License-Identifier: ISC
 import os
 import re
@@ -40,9 +48,15 @@ except ImportError:
 ENV_SEG = 0x0800
 PSP = 0x1000
 LIMIT = 10_000_000  # instructions, then it counts as hung
+IRQ_BYTES = 1152
+IRQ_FILL = b"A9D8I7" * (IRQ_BYTES // 6)
 
 
-def run(com, env, paras=0x1000):
+def in_psp(sp):
+    return 0 < sp <= 0x100
+
+
+def run(com, env, paras=0x1000, irq=False):
     uc = Uc(UC_ARCH_X86, UC_MODE_16)
     uc.mem_map(0, 0x100000)
     block = b"".join(e.encode("latin-1") + b"\0" for e in env) + b"\0"
@@ -59,20 +73,40 @@ def run(com, env, paras=0x1000):
     uc.reg_write(UC_X86_REG_SP, 0xFFFE)
     uc.reg_write(UC_X86_REG_IP, 0x100)
 
-    end = (PSP + paras) * 16
-    st = {"exit": None, "instructions": 0, "in_psp": 0, "past_block": 0,
+    start, end = PSP * 16, (PSP + paras) * 16
+    st = {"exit": None, "instructions": 0, "in_psp": 0, "dos_calls": {},
+          "lowest_sp": 0x10000, "past_block": 0, "below_block": 0,
           1: b"", 2: b""}
+    moved = [False]  # SP has left FFFEh, where DOSBox put it
+
+    def outside(addr, size):
+        if addr + size > end and addr < 0xA0000:
+            st["past_block"] += size
+        if addr < start and addr + size > ENV_SEG * 16 + len(block):
+            st["below_block"] += size
 
     def code(uc, addr, size, _):
         st["instructions"] += 1
-        if uc.reg_read(UC_X86_REG_SP) <= 0x100:
+        sp = uc.reg_read(UC_X86_REG_SP)
+        if sp != 0xFFFE:
+            moved[0] = True
+        if in_psp(sp):
             st["in_psp"] += 1
+        elif moved[0]:
+            st["lowest_sp"] = min(st["lowest_sp"], sp or 0x10000)
+            if irq:
+                ss = uc.reg_read(UC_X86_REG_SS) * 16
+                low = (sp - IRQ_BYTES) & 0xFFFF
+                if low < sp or sp == 0:
+                    uc.mem_write(ss + low, IRQ_FILL)
+                    outside(ss + low, IRQ_BYTES)
+                else:
+                    st["below_block"] += IRQ_BYTES  # across the segment
         if st["instructions"] > LIMIT:
             uc.emu_stop()
 
     def write(uc, access, addr, size, value, _):
-        if addr + size > end and addr < 0xA0000:
-            st["past_block"] += size
+        outside(addr, size)
 
     def carry(on):
         f = uc.reg_read(UC_X86_REG_EFLAGS)
@@ -82,6 +116,8 @@ def run(com, env, paras=0x1000):
         ah = uc.reg_read(UC_X86_REG_AX) >> 8
         if n != 0x21:
             raise SystemExit(f"INT {n:02X}h")
+        k = f"{ah:02X}h"
+        st["dos_calls"][k] = st["dos_calls"].get(k, 0) + 1
         if ah == 0x4C:
             st["exit"] = uc.reg_read(UC_X86_REG_AX) & 0xFF
             uc.emu_stop()
@@ -109,19 +145,26 @@ TYPICAL = "BLASTER=A220 I5 D1 H5 P330 T6"
 LINE = b"DRIVERS\\CARDTUNE.EXE /P220 /D1 /I5 \r\n"
 
 
+def symbol(map_text, name):
+    m = re.search(r"^ *start +" + name + r" +[0-9a-f] +([0-9a-f]+) ",
+                  map_text, re.M)
+    return int(m.group(1), 16) if m else None
+
+
 def test(com, map_text):
-    m = re.search(r"0x([0-9a-f]+) +__need = ", map_text)
-    if not m:
-        return ["the map names no __need"]
-    need = int(m.group(1), 16)
+    end, stack = symbol(map_text, "__end"), symbol(map_text, "STACK")
+    if end is None or stack is None:
+        return ["the map names no __end or no STACK"]
     bad = []
 
     def expect(what, st, out, code, err=b""):
-        got = (st[1], st["exit"], st[2], st["past_block"])
-        if got != (out, code, err, 0):
-            bad.append(f"{what}: stdout {st[1]!r}, errorlevel {st['exit']}, "
-                       f"stderr {st[2]!r}, {st['past_block']} bytes "
-                       "written past the block")
+        got = (st[1], st["exit"], st[2], st["past_block"],
+               st["below_block"])
+        if got != (out, code, err, 0, 0):
+            bad.append(f"{what}: stdout {st[1][:60]!r}, errorlevel "
+                       f"{st['exit']}, stderr {st[2]!r}, "
+                       f"{st['past_block']} bytes written past the block, "
+                       f"{st['below_block']} below it")
 
     st = run(com, [TYPICAL])
     expect("the typical value", st, LINE, 0)
@@ -142,10 +185,19 @@ def test(com, map_text):
     if d1 <= 0 or abs(d2 - d1) > d1 // 20:
         bad.append(f"instructions for the typical value, 1,000 and 2,000 "
                    f"bytes more: {n}, not growing by the same")
-    expect(f"a block of {need:04X}h paragraphs, the need",
-           run(com, [TYPICAL], need), LINE, 0)
-    expect(f"a block of {need - 1:04X}h paragraphs, one short",
-           run(com, [TYPICAL], need - 1), b"", 2, b"Not enough memory\r\n")
+    # The blocks, with the interrupts' bytes below SP: the need for the
+    # value is the program, its stack and the value's copy with its NUL.
+    for value in (TYPICAL, "BLASTER=" + "x" * 19979 + TYPICAL[8:]):
+        size = len(value) - 8
+        need = (end + stack + size + 1 + 15) // 16
+        line = f"a value of {size:,} bytes"
+        expect(f"{line} in a block of 9000h paragraphs",
+               run(com, [value], 0x9000, irq=True), LINE, 0)
+        expect(f"{line} in a block of {need:04X}h paragraphs, the need",
+               run(com, [value], need, irq=True), LINE, 0)
+        expect(f"{line} in a block of {need - 1:04X}h paragraphs, one "
+               "short", run(com, [value], need - 1, irq=True), b"", 2,
+               b"Not enough memory\r\n")
     return bad
 
 
@@ -161,16 +213,28 @@ def main(argv):
         for b in bad:
             print(f"{argv[1]}: {b}")
         raise SystemExit(1 if bad else 0)
-    paras = 0x1000
-    if argv and argv[0].startswith("--paras="):
-        paras = int(argv.pop(0)[8:], 0)
+    paras, irq, out = 0x1000, False, None
+    while argv and argv[0].startswith("--"):
+        if argv[0].startswith("--paras="):
+            paras = int(argv.pop(0)[8:], 0)
+        elif argv[0].startswith("--stdout="):
+            out = argv.pop(0)[9:]
+        elif argv[0] == "--irq":
+            irq = argv.pop(0) is not None
+        else:
+            break
     if not argv:
-        raise SystemExit("usage: count.py [--paras=N] COM [NAME=VALUE ...]\n"
+        raise SystemExit("usage: count.py [--paras=N] [--irq] "
+                         "[--stdout=FILE] COM [NAME=VALUE ...]\n"
                          "       count.py --test COM MAP")
     with open(argv[0], "rb") as f:
         com = f.read()
-    st = run(com, argv[1:], paras)
-    for k in ("exit", "instructions", "in_psp", "past_block"):
+    st = run(com, argv[1:], paras, irq)
+    if out is not None:
+        with open(out, "wb") as f:
+            f.write(st[1])
+    for k in ("exit", "instructions", "in_psp", "dos_calls", "lowest_sp",
+              "past_block", "below_block"):
         print(k, st[k])
     print("stdout", repr(st[1]))
     print("stderr", repr(st[2]))
