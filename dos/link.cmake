@@ -90,65 +90,256 @@ if(DEFINED sym___end)
 endif()
 file(WRITE ${MAP} "${map}")
 
-# The kind of each first byte: p a prefix; 1, 2, 3 or 5 the length; m a
-# ModR/M byte follows, with b or w an immediate byte or word after it; M
-# the same, of memory only; s the same with a segment register (ES, CS, SS
-# or DS); S likewise, not CS; z, zb, zw only with /0; t a shift, not /6;
-# fb, fw TEST (/0, with its immediate), /2 to /7; fe /0 or /1; ff not /7,
-# and /3 and /5 of memory only; - none of the 8086's.
-set(op)
-foreach(i RANGE 255)
-	list(APPEND op -)
-endforeach()
-function(kind k)
-	foreach(r IN LISTS ARGN)
-		string(REPLACE "-" ";" r "${r}")
+# The 8086's instructions, a row each: the first bytes (a range, or one
+# byte with the ModR/M reg field it takes, as 8C/0-3), the form, flags,
+# and what they are. Any first byte, or reg field, that no row names is
+# refused: those the 8086 lacks (0Fh, 60h-6Fh with the size prefixes, FS
+# and GS, C0h-C1h, C8h-C9h, the FPU escapes D8h-DFh), and those it runs
+# only by accident, its undocumented aliases.
+#   forms: 1, 2, 3, 5 the length; m a ModR/M byte and what it addresses,
+#          m1 and m2 with an immediate byte or word after; prefix
+#   flags: mem   of memory only (with a register it is undocumented)
+#          lock  LOCK may come before it, with a memory operand (a 386
+#                faults on LOCK before anything else)
+#          string  REP may come before it (before anything else it is
+#                undocumented), and nothing else may: an 8086 resumes an
+#                interrupted string instruction with only one prefix
+#          ends  it never goes on to the next byte
+#          near1, near2  a jump or call to a byte or word distance
+#          base10  its byte must be 10 (a NEC V20 takes no other base)
+set(rules [[
+26 2E 36 3E                 prefix         ES: CS: SS: DS:
+F0                          prefix         LOCK
+F2 F3                       prefix         REPNE REP
+00-01 08-09 10-11 18-19     m lock         ADD OR ADC SBB to r/m
+20-21 28-29 30-31           m lock         AND SUB XOR to r/m
+02-03 0A-0B 12-13 1A-1B     m              ADD OR ADC SBB to reg
+22-23 2A-2B 32-33 38-3B     m              AND SUB XOR CMP
+04 0C 14 1C 24 2C 34 3C     2              the same, AL and imm8
+05 0D 15 1D 25 2D 35 3D     3              the same, AX and imm16
+06-07 0E 16-17 1E-1F        1              PUSH and POP segment registers
+27 2F 37 3F                 1              DAA DAS AAA AAS
+40-5F                       1              INC DEC PUSH POP r16
+70-7F                       2 near1        Jcc
+80 82                       m1 lock        ADD to CMP r/m8, imm8
+81                          m2 lock        ADD to CMP r/m16, imm16
+83                          m1 lock        ADD to CMP r/m16, imm8
+84-85                       m              TEST
+86-87                       m lock         XCHG
+88-8B                       m              MOV
+8C/0-3                      m              MOV r/m, ES CS SS DS
+8D                          m mem          LEA
+8E/0 8E/2-3                 m              MOV ES SS DS, r/m (not CS)
+8F/0                        m              POP r/m
+90-99                       1              XCHG AX, NOP, CBW CWD
+9A                          5              CALL far
+9B-9F                       1              WAIT PUSHF POPF SAHF LAHF
+A0-A3                       3              MOV AL/AX and moffs
+A4-A7 AA-AF                 1 string       MOVS CMPS STOS LODS SCAS
+A8                          2              TEST AL, imm8
+A9                          3              TEST AX, imm16
+B0-B7                       2              MOV r8, imm8
+B8-BF                       3              MOV r16, imm16
+C2                          3 ends         RET imm16
+C3                          1 ends         RET
+C4-C5                       m mem          LES LDS
+C6/0                        m1             MOV r/m8, imm8
+C7/0                        m2             MOV r/m16, imm16
+CA                          3 ends         RETF imm16
+CB                          1 ends         RETF
+CC CE                       1              INT3 INTO
+CD                          2              INT
+CF                          1 ends         IRET
+D0/0-5 D0/7 D1/0-5 D1/7     m              shifts by 1 (not /6)
+D2/0-5 D2/7 D3/0-5 D3/7     m              shifts by CL (not /6)
+D4-D5                       2 base10       AAM AAD
+D7                          1              XLAT
+E0-E3                       2 near1        LOOPNE LOOPE LOOP JCXZ
+E4-E7 EC-EF                 1              IN OUT
+E8                          3 near2        CALL
+E9                          3 near2 ends   JMP
+EA                          5 ends         JMP far
+EB                          2 near1 ends   JMP short
+F4-F5                       1              HLT CMC
+F6/0                        m1             TEST r/m8, imm8
+F6/2-3                      m lock         NOT NEG
+F6/4-7                      m              MUL IMUL DIV IDIV
+F7/0                        m2             TEST r/m16, imm16
+F7/2-3                      m lock         NOT NEG
+F7/4-7                      m              MUL IMUL DIV IDIV
+F8-FD                       1              CLC STC CLI STI CLD STD
+FE/0-1                      m lock         INC DEC r/m8
+FF/0-1                      m lock         INC DEC r/m16
+FF/2                        m              CALL near r/m
+FF/3                        m mem          CALL far m
+FF/4                        m ends         JMP near r/m
+FF/5                        m mem ends     JMP far m
+FF/6                        m              PUSH r/m
+]])
+string(REGEX MATCHALL "[^\n]+" rows "${rules}")
+foreach(row IN LISTS rows)
+	# Columns two or more spaces apart: the bytes, the form and its
+	# flags, the words.
+	string(REGEX REPLACE "   *" ";" cols "${row}")
+	list(LENGTH cols n)
+	if(NOT n EQUAL 3)
+		fail("link.cmake: a rule it cannot read: ${row}")
+	endif()
+	list(GET cols 0 ops)
+	list(GET cols 1 flags)
+	string(REPLACE " " ";" ops "${ops}")
+	string(REPLACE " " ";" flags "${flags}")
+	list(POP_FRONT flags form)
+	string(REPLACE ";" " " flags "${flags}")
+	foreach(o IN LISTS ops)
+		set(regs "")
+		if(o MATCHES "^(..)/(.*)$")
+			set(o ${CMAKE_MATCH_1})
+			string(REPLACE "-" ";" r "${CMAKE_MATCH_2}")
+			list(GET r 0 rlo)
+			list(GET r -1 rhi)
+			foreach(reg RANGE ${rlo} ${rhi})
+				list(APPEND regs ${reg})
+			endforeach()
+		endif()
+		string(REPLACE "-" ";" r "${o}")
 		list(GET r 0 lo)
 		list(GET r -1 hi)
 		math(EXPR lo "0x${lo}")
 		math(EXPR hi "0x${hi}")
-		foreach(i RANGE ${lo} ${hi})
-			list(REMOVE_AT op ${i})
-			list(INSERT op ${i} ${k})
+		foreach(b RANGE ${lo} ${hi})
+			if(NOT regs STREQUAL "")
+				set(byreg_${b} TRUE)
+				foreach(reg IN LISTS regs)
+					set(rule_${b}_${reg} "${form};${flags}")
+				endforeach()
+			else()
+				set(rule_${b} "${form};${flags}")
+			endif()
 		endforeach()
 	endforeach()
-	set(op "${op}" PARENT_SCOPE)
-endfunction()
-kind(p 26 2E 36 3E F0 F2 F3)
-kind(1 06 07 0E 16 17 1E 1F 27 2F 37 3F 40-5F 90-99 9B-9F A4-A7 AA-AF
-	C3 CB CC CE CF D7 EC-EF F4 F5 F8-FD)
-kind(2 04 0C 14 1C 24 2C 34 3C 70-7F A8 B0-B7 CD D4 D5 E0-E7 EB)
-kind(3 05 0D 15 1D 25 2D 35 3D A0-A3 A9 B8-BF C2 CA E8 E9)
-kind(5 9A EA)
-kind(m 00-03 08-0B 10-13 18-1B 20-23 28-2B 30-33 38-3B 84-8B)
-kind(M 8D C4 C5)
-kind(mb 80 82 83)
-kind(mw 81)
-kind(s 8C)
-kind(S 8E)
-kind(z 8F)
-kind(zb C6)
-kind(zw C7)
-kind(t D0-D3)
-kind(fb F6)
-kind(fw F7)
-kind(fe FE)
-kind(ff FF)
+endforeach()
 
 file(READ ${OUT} hex HEX)
 string(LENGTH "${hex}" size)
 math(EXPR size "${size} / 2")
-macro(byte at var)
-	if(${${at}} LESS size)
-		math(EXPR h "2 * ${${at}}")
+# The byte at offset AT of the file, in VAR; 0 past its end.
+function(byte at var)
+	set(v 0)
+	if(at LESS size)
+		math(EXPR h "2 * ${at}")
 		string(SUBSTRING "${hex}" ${h} 2 h)
-		math(EXPR ${var} "0x${h}")
-	else()
-		set(${var} 0)
+		math(EXPR v "0x${h}")
 	endif()
-endmacro()
+	set(${var} ${v} PARENT_SCOPE)
+endfunction()
+# Bytes FROM to TO (not included) of the file, as hex in capitals.
+function(bytes from to var)
+	math(EXPR n "2 * (${to} - ${from})")
+	math(EXPR h "2 * ${from}")
+	string(SUBSTRING "${hex}" ${h} ${n} h)
+	string(TOUPPER "${h}" h)
+	string(REGEX REPLACE "(..)" " \\1" h "${h}")
+	set(${var} "${h}" PARENT_SCOPE)
+endfunction()
 
-# Decodes the code from label to label.
+# Decodes the instruction at offset AT of the file: its length in LEN,
+# where it goes on to in TARGET (nothing, or its direct jump's offset),
+# ENDS true where it never goes on to the next byte, and WHY, what is
+# wrong with it, or nothing.
+function(decode at)
+	set(i ${at})
+	set(prefixes)
+	while(TRUE)
+		byte(${i} b)
+		if(NOT DEFINED rule_${b} OR NOT rule_${b} MATCHES "^prefix")
+			break()
+		endif()
+		list(APPEND prefixes ${b})
+		math(EXPR i "${i} + 1")
+	endwhile()
+	set(why "")
+	set(target "")
+	set(ends FALSE)
+	set(mod 0)
+	math(EXPR r "${i} + 1")
+	byte(${r} modrm)
+	math(EXPR reg "(${modrm} >> 3) & 7")
+	if(byreg_${b})
+		set(rule "${rule_${b}_${reg}}")
+	else()
+		set(rule "${rule_${b}}")
+	endif()
+	if(rule STREQUAL "")
+		set(why "is not an 8086 instruction")
+		math(EXPR len "${i} - ${at} + 1")
+		if(byreg_${b})
+			math(EXPR len "${len} + 1")
+		endif()
+	else()
+		list(GET rule 0 form)
+		list(GET rule 1 flags)
+		if(form MATCHES "^[0-9]$")
+			math(EXPR len "${i} - ${at} + ${form}")
+		else()
+			math(EXPR mod "${modrm} >> 6")
+			math(EXPR rm "${modrm} & 7")
+			if(mod EQUAL 1)
+				set(n 3)
+			elseif(mod EQUAL 2 OR (mod EQUAL 0 AND rm EQUAL 6))
+				set(n 4)
+			else()
+				set(n 2)
+			endif()
+			if(form STREQUAL "m1")
+				math(EXPR n "${n} + 1")
+			elseif(form STREQUAL "m2")
+				math(EXPR n "${n} + 2")
+			endif()
+			math(EXPR len "${i} - ${at} + ${n}")
+			if(flags MATCHES "mem" AND mod EQUAL 3)
+				set(why "is not an 8086 instruction: of a register")
+			endif()
+		endif()
+		math(EXPR next "${at} + ${len}")
+		if(flags MATCHES "near1")
+			byte(${r} d)
+			math(EXPR target "${next} + ((${d} + 128) & 255) - 128")
+		elseif(flags MATCHES "near2")
+			byte(${r} lo)
+			math(EXPR r "${r} + 1")
+			byte(${r} hi)
+			math(EXPR target "(${next} + ${hi} * 256 + ${lo}) & 0xFFFF")
+		endif()
+		if(flags MATCHES "ends")
+			set(ends TRUE)
+		endif()
+		if(flags MATCHES "base10" AND NOT modrm EQUAL 10)
+			set(why "has a base other than 10, which a NEC V20 ignores")
+		endif()
+		list(LENGTH prefixes np)
+		if(np GREATER 1)
+			set(why "has more than one prefix: after an interrupt an 8086 "
+				"resumes it with only one")
+		elseif(prefixes MATCHES "^24[23]$" AND NOT flags MATCHES "string")
+			set(why "has REP before what is not a string instruction")
+		elseif(prefixes STREQUAL "240" AND
+				(NOT flags MATCHES "lock" OR mod EQUAL 3))
+			set(why "has LOCK before what takes none, which a 386 faults on")
+		endif()
+	endif()
+	foreach(v len target ends why)
+		set(${v} "${${v}}" PARENT_SCOPE)
+	endforeach()
+endfunction()
+
+# Decodes the code, from where it starts to run to __etext: on through
+# each label, where each instruction must end. After an instruction that
+# never goes on (DOS's exit among them), zeros up to the next label are
+# ld86's padding; zeros
+# that code can reach are code. Each direct jump and call must go to the
+# start of an instruction; one that goes into padding makes it code, and
+# the code is decoded again.
 if(base EQUAL 256)
 	set(entry ${base})
 else()
@@ -163,99 +354,130 @@ foreach(v IN LISTS labels) # a name that two modules use: whose it is
 		set(at_${v} "${at_${v}} of ${module_${v}}")
 	endif()
 endforeach()
-set(bounds ${entry})
+math(EXPR first "${entry} - ${base}")
+math(EXPR last "${sym___etext} - ${base}")
+set(marks) # label offsets in the file, in order
 foreach(v IN LISTS labels)
-	if(v GREATER_EQUAL entry AND v LESS_EQUAL sym___etext)
-		list(APPEND bounds ${v})
+	math(EXPR o "${v} - ${base}")
+	if(o GREATER first AND o LESS last)
+		list(APPEND marks ${o})
 	endif()
 endforeach()
-list(REMOVE_DUPLICATES bounds)
-list(SORT bounds COMPARE NATURAL)
-list(LENGTH bounds n)
-math(EXPR n "${n} - 2")
-foreach(ri RANGE ${n})
-	list(GET bounds ${ri} from)
-	math(EXPR to "${ri} + 1")
-	list(GET bounds ${to} to)
-	math(EXPR p "${from} - ${base}")
-	math(EXPR to "${to} - ${base}")
-	while(p LESS to)
-		set(i ${p})
-		byte(i b)
-		list(GET op ${b} k)
-		while(k STREQUAL "p")
-			math(EXPR i "${i} + 1")
-			byte(i b)
-			list(GET op ${b} k)
-		endwhile()
-		set(bad FALSE)
-		if(k MATCHES "^[1235]$")
-			math(EXPR next "${i} + ${k}")
-		elseif(k STREQUAL "-")
-			set(bad TRUE)
-			math(EXPR next "${i} + 1")
-		else()
-			math(EXPR r "${i} + 1")
-			byte(r r)
-			math(EXPR reg "(${r} >> 3) & 7")
-			math(EXPR mod "${r} >> 6")
-			math(EXPR rm "${r} & 7")
-			if(mod EQUAL 1)
-				set(len 3)
-			elseif(mod EQUAL 2 OR (mod EQUAL 0 AND rm EQUAL 6))
-				set(len 4)
-			else()
-				set(len 2)
-			endif()
-			if(k MATCHES "b$" AND NOT (k STREQUAL "fb" AND reg GREATER 1))
-				math(EXPR len "${len} + 1")
-			elseif(k MATCHES "w$" AND NOT (k STREQUAL "fw" AND reg GREATER 1))
-				math(EXPR len "${len} + 2")
-			endif()
-			if((k MATCHES "^[sS]$" AND reg GREATER 3) OR
-					(k STREQUAL "S" AND reg EQUAL 1) OR
-					(k STREQUAL "M" AND mod EQUAL 3) OR
-					(k STREQUAL "ff" AND mod EQUAL 3 AND
-						(reg EQUAL 3 OR reg EQUAL 5)) OR
-					(k MATCHES "^z" AND NOT reg EQUAL 0) OR
-					(k STREQUAL "t" AND reg EQUAL 6) OR
-					(k MATCHES "^f[bw]$" AND reg EQUAL 1) OR
-					(k STREQUAL "fe" AND reg GREATER 1) OR
-					(k STREQUAL "ff" AND reg EQUAL 7))
-				set(bad TRUE)
-			endif()
-			math(EXPR next "${i} + ${len}")
-		endif()
-		math(EXPR addr "${base} + ${p}" OUTPUT_FORMAT HEXADECIMAL)
-		math(EXPR off "${base} + ${p} - ${from}")
-		set(where "at ${addr} (${at_${from}} + ${off})")
-		if(next GREATER to)
-			# ld86's padding, or an instruction cut off by a label
-			math(EXPR last "${to} - 1")
-			foreach(j RANGE ${p} ${last})
-				byte(j z)
-				if(NOT z EQUAL 0)
-					fail("${where}: an instruction runs into the next "
-						"label")
-				endif()
-			endforeach()
+list(REMOVE_DUPLICATES marks)
+list(SORT marks COMPARE NATURAL)
+foreach(o IN LISTS marks)
+	set(label_${o} TRUE)
+endforeach()
+# Where the file offset O lies, in WHERE: "at 0x.. (label + n)".
+function(where o var)
+	set(from ${first})
+	foreach(m IN LISTS marks)
+		if(m GREATER o)
 			break()
 		endif()
-		if(bad)
-			math(EXPR last "${next} - 1")
-			set(bytes)
-			foreach(j RANGE ${p} ${last})
-				byte(j z)
-				math(EXPR z "${z} + 256" OUTPUT_FORMAT HEXADECIMAL)
-				string(SUBSTRING "${z}" 3 2 z)
-				string(TOUPPER "${z}" z)
-				string(APPEND bytes " ${z}")
-			endforeach()
-			fail("${where}:${bytes} is not an 8086 instruction")
+		set(from ${m})
+	endforeach()
+	math(EXPR addr "${base} + ${o}" OUTPUT_FORMAT HEXADECIMAL)
+	math(EXPR f "${base} + ${from}")
+	math(EXPR off "${o} - ${from}")
+	set(${var} "at ${addr} (${at_${f}} + ${off})" PARENT_SCOPE)
+endfunction()
+
+set(reached) # padding that a jump reaches: code after all
+while(TRUE)
+	set(starts)
+	set(targets)
+	set(p ${first})
+	set(ended FALSE)
+	set(prev "")
+	while(p LESS last)
+		if(ended)
+			# Zeros up to the next label, that nothing reaches: padding.
+			set(q ${p})
+			set(zeros TRUE)
+			while(q LESS last AND NOT label_${q})
+				byte(${q} z)
+				if(NOT z EQUAL 0)
+					set(zeros FALSE)
+					break()
+				endif()
+				math(EXPR q "${q} + 1")
+			endwhile()
+			if(zeros AND q GREATER p AND NOT p IN_LIST reached)
+				set(pad_${p} ${q})
+				set(p ${q})
+				continue()
+			endif()
 		endif()
+		decode(${p})
+		math(EXPR next "${p} + ${len}")
+		where(${p} at)
+		bytes(${p} ${next} insn)
+		if(NOT why STREQUAL "")
+			fail("${at}:${insn} ${why}")
+		endif()
+		math(EXPR j "${p} + 1")
+		while(j LESS next)
+			if(label_${j} OR j EQUAL last)
+				fail("${at}:${insn}: the instruction runs into the next "
+					"label")
+			endif()
+			math(EXPR j "${j} + 1")
+		endwhile()
+		if(next GREATER last)
+			fail("${at}:${insn}: the instruction runs past the code")
+		endif()
+		list(APPEND starts ${p})
+		if(NOT target STREQUAL "")
+			math(EXPR t "${target}")
+			list(APPEND targets "${t}:${p}")
+		endif()
+		# INT 21h with AH = 4Ch, DOS's exit, never returns either.
+		if(insn STREQUAL " CD 21" AND prev MATCHES "^ (B4 4C|B8 .. 4C)$")
+			set(ends TRUE)
+		endif()
+		set(prev "${insn}")
+		set(ended ${ends})
 		set(p ${next})
 	endwhile()
-endforeach()
+	set(again FALSE)
+	foreach(tp IN LISTS targets)
+		string(REPLACE ":" ";" tp "${tp}")
+		list(GET tp 0 t)
+		list(GET tp 1 from)
+		if(t IN_LIST starts)
+			continue()
+		endif()
+		where(${from} at)
+		if(t LESS first OR t GREATER_EQUAL last)
+			fail("${at}: a jump out of the code")
+		endif()
+		set(in_pad FALSE)
+		set(q ${t})
+		while(q GREATER_EQUAL first)
+			if(DEFINED pad_${q})
+				if(t LESS pad_${q})
+					set(in_pad ${q})
+				endif()
+				break()
+			endif()
+			if(q IN_LIST starts)
+				break()
+			endif()
+			math(EXPR q "${q} - 1")
+		endwhile()
+		if(in_pad)
+			list(APPEND reached ${in_pad})
+			set(again TRUE)
+		else()
+			where(${t} into)
+			fail("${at}: a jump ${into}, inside an instruction")
+		endif()
+	endforeach()
+	if(NOT again)
+		break()
+	endif()
+endwhile()
 
 if(MAX GREATER 0)
 	message("${name}: ${size} bytes (at most ${MAX})")

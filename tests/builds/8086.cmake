@@ -1,53 +1,95 @@
-# An instruction beyond the 8086 put into the DOS layer (first in the
-# start-up, unless it says before what in which file): the build fails,
-# saying where. as86 names the first two; the link's own check finds the
-# others: code before start, which a .COM runs first; a byte that runs
-# across a label of the same name as another module's; and forms that an
-# 8086 runs only by accident.
+# Instructions beyond the 8086, or that it runs only by accident, put into
+# the DOS layer (after the start-up's cld, unless the case says before
+# what in which file): the build fails, saying where and why, and leaves
+# no DRVLINE.COM. as86 refuses what it knows; the link's own check, the
+# rest, given as bytes where an as86 might refuse them first. One case at
+# least for each of the check's rules.
 # SPDX-License-Identifier: ISC
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 set(src "${work}/src")
+set(dir "${work}/build")
 copy_sources("${src}" 022)
-foreach(t "pusha;as86 .*start\\.s: .* pusha"
-		"mov eax,ebx;as86 .*start\\.s: .* mov eax,ebx"
-		"push #1;at 0x101 \\(start \\+ 1\\): 6A is not"
-		"imul ax,bx,#3;at 0x101 \\(start \\+ 1\\): 6B is not"
-		".byte $8e,$e0;8E E0 is not an 8086 instruction"
-		".byte $66,$90;66 is not an 8086 instruction"
-		"push ax\n\tpop ax\n\t.byte $0f,$a2;start.s;start:\n;at 0x102 \\(the entry \\+ 2\\): 0F is not"
-		".byte $b8;env.s;done:\n;at 0x[0-9a-f]+ \\(skip \\+ 10\\): an instruction runs into the next label"
-		".byte $8e,$c8;8E C8 is not an 8086 instruction"
-		".byte $8d,$c0;8D C0 is not an 8086 instruction"
-		".byte $c4,$c0;C4 C0 is not an 8086 instruction"
-		".byte $c5,$c0;C5 C0 is not an 8086 instruction"
-		".byte $ff,$d8;FF D8 is not an 8086 instruction"
-		".byte $ff,$e8;FF E8 is not an 8086 instruction")
-	list(GET t 0 line)
-	list(GET t -1 says)
-	list(LENGTH t n)
-	if(n EQUAL 4)
-		list(GET t 1 file)
-		list(GET t 2 before)
+run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}")
+
+# LINE put before BEFORE in FILE (start.s after cld, where not given):
+# the build must fail, saying SAYS.
+function(refused line says)
+	set(file start.s)
+	set(before "\tcld\n")
+	set(put "\tcld\n\t${line}\n")
+	if(ARGC EQUAL 4)
+		set(file ${ARGV2})
+		set(before "${ARGV3}")
 		set(put "\t${line}\n${before}")
-	else()
-		set(file start.s)
-		set(before "\tcld\n")
-		set(put "\tcld\n\t${line}\n")
 	endif()
-	file(COPY_FILE "${SRC}/dos/${file}" "${src}/dos/${file}")
-	file(READ "${src}/dos/${file}" text)
+	file(READ "${SRC}/dos/${file}" text)
 	string(FIND "${text}" "\n${before}" at)
 	if(at EQUAL -1)
 		message(FATAL_ERROR "no \"${before}\" in dos/${file}")
 	endif()
 	string(REPLACE "\n${before}" "\n${put}" bad "${text}")
 	file(WRITE "${src}/dos/${file}" "${bad}")
-	try_build("${src}" drvline-com)
-	set(dir "${work}/build")
-	file(COPY_FILE "${SRC}/dos/${file}" "${src}/dos/${file}")
+	execute_process(COMMAND ${CMAKE_COMMAND} --build "${dir}" --target
+		drvline-com OUTPUT_VARIABLE out ERROR_VARIABLE out
+		RESULT_VARIABLE rc)
+	string(REGEX REPLACE "[ \t\n]+" " " said "${out}")
+	file(WRITE "${src}/dos/${file}" "${text}")
 	if(rc EQUAL 0 OR EXISTS "${dir}/DRVLINE.COM" OR NOT said MATCHES "${says}")
 		message(FATAL_ERROR "DRVLINE.COM with \"${line}\" in "
 			"dos/${file}: the build exited ${rc} and said:\n${out}")
 	endif()
-endforeach()
+endfunction()
+
+set(not8086 "is not an 8086 instruction")
+# What as86 knows.
+refused("pusha" "as86 .*start\\.s: .* pusha")
+refused("mov eax,ebx" "as86 .*start\\.s: .* mov eax,ebx")
+# The 186's and later first bytes, and the size prefix.
+refused(".byte $6a,$01" "at 0x101 \\(start \\+ 1\\): 6A ${not8086}")
+refused(".byte $6b,$c3,$03" ": 6B ${not8086}")
+refused(".byte $66,$90" "66 ${not8086}")
+refused(".byte $0f,$a2" "0F ${not8086}")
+refused(".byte $c1,$e0,$04" "C1 ${not8086}")
+# Segment registers past DS, and MOV to CS.
+refused(".byte $8e,$e0" "8E E0 ${not8086}")
+refused(".byte $8e,$c8" "8E C8 ${not8086}")
+refused(".byte $8c,$e0" "8C E0 ${not8086}")
+# The undocumented forms: of a register where memory is meant, and the
+# reg fields that alias others.
+refused(".byte $8d,$c0" "8D C0 ${not8086}: of a register")
+refused(".byte $c4,$c0" "C4 C0 ${not8086}: of a register")
+refused(".byte $c5,$c0" "C5 C0 ${not8086}: of a register")
+refused(".byte $ff,$d8" "FF D8 ${not8086}: of a register")
+refused(".byte $ff,$e8" "FF E8 ${not8086}: of a register")
+refused(".byte $ff,$f8" "FF F8 ${not8086}")
+refused(".byte $fe,$d0" "FE D0 ${not8086}")
+refused(".byte $8f,$c8" "8F C8 ${not8086}")
+refused(".byte $c6,$c8,0" "C6 C8 ${not8086}")
+refused(".byte $c7,$c8,0,0" "C7 C8 ${not8086}")
+refused(".byte $d1,$f0" "D1 F0 ${not8086}")
+refused(".byte $f6,$c8,0" "F6 C8 ${not8086}")
+refused(".byte $f7,$c8,0,0" "F7 C8 ${not8086}")
+# Prefixes: LOCK before what takes none or of a register, REP before what
+# is not a string instruction, two prefixes on one.
+refused(".byte $f0,$40" "F0 40 has LOCK before what takes none")
+refused(".byte $f0,$ff,$c0" "F0 FF C0 has LOCK before what takes none")
+refused(".byte $f3,$f7,$eb" "F3 F7 EB has REP before what is not a string")
+refused(".byte $f3,$26,$a4" "F3 26 A4 has more than one prefix")
+refused(".byte $26,$f3,$a4" "26 F3 A4 has more than one prefix")
+# AAM and AAD of another base.
+refused(".byte $d4,$08" "D4 08 has a base other than 10")
+refused(".byte $d5,$07" "D5 07 has a base other than 10")
+# Code before start, which a .COM runs first.
+refused("push ax\n\tpop ax\n\t.byte $0f,$a2" "at 0x102 \\(the entry \\+ 2\\): 0F"
+	start.s "start:\n")
+# An instruction across a label, a jump into one, and out of the code.
+refused(".byte $b8" "at 0x[0-9a-f]+ \\(same \\+ [0-9]+\\): B8 [0-9A-F ]+: the instruction runs into the next label"
+	env.s "done:\n")
+refused("jmp mid+1\nmid:\n\tmov ax,#$A20F"
+	"at 0x101 \\(start \\+ 1\\): a jump at 0x104 \\(mid \\+ 1\\), inside an instruction")
+refused(".byte $e9,$00,$80" "at 0x101 \\(start \\+ 1\\): a jump out of the code")
+# A zero before a label, which the code before it reaches: code, not
+# padding; the CPU runs 00 04 there, and then 0F A2.
+refused(".byte 0\nzero:\n\t.byte $04,$0f,$a2,0,0"
+	"at 0x101 \\(start \\+ 1\\): 00 04: the instruction runs into the next label")
