@@ -1,3 +1,6 @@
+// Runs DOSBox, or DOSBox-X under Node (emulators/run.js), on a batch file
+// in a folder that becomes drive C:, with a timeout; and the scratch
+// folders, skips and files that the DOS and package harnesses share.
 // SPDX-License-Identifier: ISC
 #include "emu.h"
 

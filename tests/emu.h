@@ -1,5 +1,5 @@
 // Runs a batch file on DOS: in DOSBox, or in DOSBox-X (under Node, through
-// dos/run.js) on a chosen CPU, headless and with a timeout.
+// emulators/run.js) on a chosen CPU, headless and with a timeout.
 // SPDX-License-Identifier: ISC
 #pragma once
 

@@ -1,3 +1,5 @@
+// Reads tests/cases.txt, the table of cases every harness runs: a case a
+// line, its strings with their escapes, repeats and joins.
 // SPDX-License-Identifier: ISC
 #include "table.h"
 

@@ -128,7 +128,7 @@ endfunction()
 
 # The message that says DRVLINE.COM is not built, and why.
 function(no_dos_program)
-	if(NOT configured MATCHES "DRVLINE.COM is not built: (bcc, as86 or ld86 is missing|DRVLINE_DOS is OFF)")
+	if(NOT configured MATCHES "DRVLINE.COM is not built: (bcc, as86, ld86 are missing .* by configuring again|DRVLINE_DOS is OFF)")
 		message(FATAL_ERROR "no line that says why DRVLINE.COM is not "
 			"built:\n${configured}")
 	endif()
@@ -165,8 +165,15 @@ endfunction()
 # configure arguments give: drvline, then tested (run through VIA, where it
 # is another machine's program), and DRVLINE.COM, which is bcc's whatever
 # builds drvline: the same bytes as BIN's.
+#
+# Flags in the environment are the packager's for the host compiler, such
+# as Ubuntu's -fcf-protection or Fedora's -m64 -march=x86-64, which another
+# compiler or target may not take: this build takes none of them.
 function(other_compiler via)
 	set(dir "${work}/build")
+	foreach(v CFLAGS CXXFLAGS CPPFLAGS LDFLAGS)
+		unset(ENV{${v}})
+	endforeach()
 	# DRVLINE.COM built or left out as in BIN.
 	load_cache("${BIN}" READ_WITH_PREFIX bin_ DRVLINE_DOS)
 	build("${dir}" all ${ARGN} "-DDRVLINE_DOS=${bin_DRVLINE_DOS}")

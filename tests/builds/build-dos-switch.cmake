@@ -34,7 +34,7 @@ set(dir "${work}/no-bcc")
 without_bcc("${dir}" hidden)
 if(hidden)
 	build("${dir}" drvline ${hidden})
-	not_made("${dir}" "bcc, as86 or ld86 is missing")
+	not_made("${dir}" "bcc, as86, ld86 are missing")
 	set(dir "${work}/on")
 	without_bcc("${dir}" hidden)
 	execute_process(COMMAND ${CMAKE_COMMAND} -S "${SRC}" -B "${dir}"

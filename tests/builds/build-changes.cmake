@@ -12,7 +12,7 @@ set(src "${work}/src")
 set(dir "${work}/build")
 copy_sources("${src}" 022)
 file(READ "${SRC}/a.cpp" a)
-set(count "${SRC}/tests/dos/count.py")
+set(count "${SRC}/tests/emulators/count.py")
 # The environments: the typical value, none, a long one; another variable
 # beside it, for a second getenv.
 set(envs "A220 I5 D1 H5 P330 T6" "" "H5 I7 T6 "
