@@ -8,7 +8,7 @@
  * lives. Linux caps one environment string at 32 pages, 2 MiB with 64 KiB
  * pages: too much for a stack, so the copy is static, and what a shorter
  * value leaves unused costs nothing. The DOS build passes its own cap,
- * 32 KiB, and an empty ENVBUF: there the copy is on the stack, which
+ * 28 KiB, and an empty ENVBUF: there the copy is on the stack, which
  * nothing has to clear. Comments stay in this form: the DOS build's
  * preprocessor knows no other.
  */
