@@ -243,11 +243,11 @@ function(bytes from to var)
 	set(${var} "${h}" PARENT_SCOPE)
 endfunction()
 
-# Decodes the instruction at offset AT of the file: its length in LEN,
-# where it goes on to in TARGET (nothing, or its direct jump's offset),
-# ENDS true where it never goes on to the next byte, and WHY, what is
-# wrong with it, or nothing.
-function(decode at)
+# Decodes the instruction at offset AT of the file, and sets the variables
+# named: LEN_VAR its length, TARGET_VAR where its direct jump or call goes
+# (an offset, or nothing), ENDS_VAR true where it never goes on to the
+# next byte, WHY_VAR what is wrong with it (or nothing).
+function(decode at len_var target_var ends_var why_var)
 	set(i ${at})
 	set(prefixes)
 	while(TRUE)
@@ -328,9 +328,10 @@ function(decode at)
 			set(why "has LOCK before what takes none, which a 386 faults on")
 		endif()
 	endif()
-	foreach(v len target ends why)
-		set(${v} "${${v}}" PARENT_SCOPE)
-	endforeach()
+	set(${len_var} ${len} PARENT_SCOPE)
+	set(${target_var} "${target}" PARENT_SCOPE)
+	set(${ends_var} ${ends} PARENT_SCOPE)
+	set(${why_var} "${why}" PARENT_SCOPE)
 endfunction()
 
 # Decodes the code, from where it starts to run to __etext: on through
@@ -409,7 +410,7 @@ while(TRUE)
 				continue()
 			endif()
 		endif()
-		decode(${p})
+		decode(${p} len target ends why)
 		math(EXPR next "${p} + ${len}")
 		where(${p} at)
 		bytes(${p} ${next} insn)

@@ -19,7 +19,9 @@ endif()
 set(tarball drvline-${VERSION}.tar.gz)
 set(dos_zip drvline-${VERSION}-dos.zip)
 set(trees)
-foreach(way "one;022;UTC0" "two;002;XYZ-5:30" "three;077;ABC+7")
+# The trees: git (the checkout), clone, tarball; each tree's folder is
+# top_TREE.
+foreach(way "git;022;UTC0" "clone;002;XYZ-5:30" "tarball;077;ABC+7")
 	list(GET way 0 tree)
 	list(GET way 1 umask)
 	list(GET way 2 tz)
@@ -28,17 +30,17 @@ foreach(way "one;022;UTC0" "two;002;XYZ-5:30" "three;077;ABC+7")
 	set(dir "${top}/build, here")
 	set(under sh -c [[umask "$0" && exec "$@"]] ${umask})
 	set(targets freedos svardos dos-zip)
-	if(tree STREQUAL "one")
+	if(tree STREQUAL "git")
 		if(checkout)
 			checkout_sources("${src}" ${umask})
 			list(APPEND targets dist)
 		else()
 			copy_sources("${src}" ${umask})
 		endif()
-	elseif(tree STREQUAL "two")
+	elseif(tree STREQUAL "clone")
 		if(checkout)
 			run("${top}.clone.log" ${under} git clone -q
-				-c core.autocrlf=true "${one}/src" "${src}")
+				-c core.autocrlf=true "${top_git}/src" "${src}")
 			list(APPEND targets dist)
 		else()
 			copy_sources("${src}" ${umask})
@@ -47,7 +49,7 @@ foreach(way "one;022;UTC0" "two;002;XYZ-5:30" "three;077;ABC+7")
 		# Unpacked as a user would, under the umask, not as root.
 		file(MAKE_DIRECTORY "${top}")
 		run("${top}.tar.log" ${under} tar -xzf
-			"${one}/build, here/${tarball}" -C "${top}"
+			"${top_git}/build, here/${tarball}" -C "${top}"
 			--no-same-owner --no-same-permissions)
 		file(RENAME "${top}/drvline-${VERSION}" "${src}")
 		# bcc's output names the files it reads, and its
@@ -63,7 +65,7 @@ foreach(way "one;022;UTC0" "two;002;XYZ-5:30" "three;077;ABC+7")
 		--target ${targets})
 	unset(ENV{TZ})
 	same("${dir}/DRVLINE.COM" "${BIN}/DRVLINE.COM" "DRVLINE.COM")
-	set(${tree} "${top}")
+	set(top_${tree} "${top}")
 	set(last_src "${src}")
 	list(APPEND trees "${dir}")
 endforeach()
@@ -102,16 +104,16 @@ endif()
 # The tarball: the same from the checkout and from its clone; under
 # drvline-VERSION/, what git tracks at HEAD, byte for byte; and where
 # it is unpacked, dist says in one line that it needs a checkout.
-same("${one}/build, here/${tarball}" "${two}/build, here/${tarball}"
+same("${top_git}/build, here/${tarball}" "${top_clone}/build, here/${tarball}"
 	"${tarball}")
 set(unpacked "${work}/tarball")
 file(MAKE_DIRECTORY "${unpacked}")
-run("${unpacked}.log" tar -xzf "${one}/build, here/${tarball}"
+run("${unpacked}.log" tar -xzf "${top_git}/build, here/${tarball}"
 	-C "${unpacked}")
 file(GLOB_RECURSE got LIST_DIRECTORIES false RELATIVE "${unpacked}"
 	"${unpacked}/*")
 list(SORT got)
-execute_process(COMMAND git -C "${one}/src" -c core.quotePath=false
+execute_process(COMMAND git -C "${top_git}/src" -c core.quotePath=false
 	ls-files OUTPUT_VARIABLE tracked)
 string(REGEX REPLACE "\n$" "" tracked "${tracked}")
 string(REPLACE "\n" ";" tracked "${tracked}")
@@ -122,7 +124,7 @@ if(NOT got STREQUAL want)
 	message(FATAL_ERROR "${tarball} holds:\n${got}\nnot:\n${want}")
 endif()
 foreach(f IN LISTS tracked)
-	execute_process(COMMAND git -C "${one}/src" show "HEAD:${f}"
+	execute_process(COMMAND git -C "${top_git}/src" show "HEAD:${f}"
 		OUTPUT_FILE "${work}/blob")
 	same("${unpacked}/drvline-${VERSION}/${f}" "${work}/blob"
 		"${tarball}: ${f}")

@@ -10,7 +10,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 # with the line "TARGET: DRVLINE.COM is not built: WHY".
 function(not_made dir why)
 	foreach(t freedos svardos dos-zip)
-		build_saying("${dir}" ${t} "${t}: DRVLINE.COM is not built: ")
+		build_saying("${dir}" ${t} "${t}: DRVLINE.COM is not built: " out
+			rc n)
 		if(rc EQUAL 0 OR NOT n EQUAL 1 OR NOT out MATCHES
 				"(^|\n)${t}: DRVLINE.COM is not built: ${why}[^\n]*\n")
 			message(FATAL_ERROR "${t} where DRVLINE.COM is not built "
@@ -21,6 +22,7 @@ endfunction()
 
 set(dir "${work}/off")
 build("${dir}" all -DDRVLINE_DOS=OFF)
+file(READ "${dir}.log" configured)
 if(NOT configured MATCHES "DRVLINE.COM is not built: DRVLINE_DOS is OFF;")
 	message(FATAL_ERROR "-DDRVLINE_DOS=OFF said:\n${configured}")
 endif()

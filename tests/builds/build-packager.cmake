@@ -19,7 +19,7 @@ endforeach()
 commit_debian("${clone}")
 foreach(target freedos svardos dos-zip dist)
 	build_saying("${built}" ${target}
-		"left out: the files git tracks in debian/\n")
+		"left out: the files git tracks in debian/\n" out rc n)
 	if(NOT rc EQUAL 0 OR (NOT target STREQUAL "dos-zip" AND NOT n EQUAL 1))
 		message(FATAL_ERROR "${target} with debian/ committed on top "
 			"said:\n${out}")

@@ -16,7 +16,7 @@ foreach(release "" "Release: ${VERSION}")
 	endif()
 	foreach(target dist freedos svardos)
 		build_saying("${work}/build" ${target}
-			"is not the release of ${VERSION}")
+			"is not the release of ${VERSION}" out rc n)
 		if(NOT rc EQUAL 0 OR (release AND NOT n EQUAL 0) OR
 				(NOT release AND NOT n EQUAL 1))
 			message(FATAL_ERROR "${target} at a commit whose message "

@@ -11,7 +11,7 @@ foreach(t "dist;changes not committed are not in the tarball"
 		"svardos;${svp_sources} holds [^\n]*, changes not committed")
 	list(GET t 0 target)
 	list(GET t 1 says)
-	build_saying("${work}/build" ${target} "not committed")
+	build_saying("${work}/build" ${target} "not committed" out rc n)
 	if(NOT rc EQUAL 0 OR NOT n EQUAL 1 OR NOT out MATCHES "${says}")
 		message(FATAL_ERROR "${target} with a change not "
 			"committed gave:\n${out}")

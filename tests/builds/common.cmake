@@ -47,26 +47,26 @@ function(run log)
 	endif()
 endfunction()
 
-# Configures SRC into DIR with the arguments, then builds TARGETS.
+# Configures SRC into DIR with the arguments, then builds TARGETS. What
+# the configure said stays in DIR.log.
 function(build dir targets)
 	run("${dir}.log" ${CMAKE_COMMAND} -S "${SRC}" -B "${dir}" ${ARGN})
 	run("${dir}.build.log" ${CMAKE_COMMAND} --build "${dir}" --target
 		${targets})
-	file(READ "${dir}.log" out)
-	set(configured "${out}" PARENT_SCOPE)
 endfunction()
 
-# Builds TARGET in the build folder DIR, whether it fails or not: sets OUT
-# to what it said, RC to its exit status and N to how many times OUT
-# matches REGEX.
-function(build_saying dir target regex)
+# Builds TARGET in the build folder DIR, whether it fails or not: sets the
+# variable named OUT to what it said, RC to its exit status and N to how
+# many times that matches REGEX.
+function(build_saying dir target regex out rc n)
 	execute_process(COMMAND ${CMAKE_COMMAND} --build "${dir}" --target
-		${target} OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
-	string(REGEX MATCHALL "${regex}" lines "${out}")
-	list(LENGTH lines n)
-	set(out "${out}" PARENT_SCOPE)
-	set(rc ${rc} PARENT_SCOPE)
-	set(n ${n} PARENT_SCOPE)
+		${target} OUTPUT_VARIABLE said ERROR_VARIABLE said
+		RESULT_VARIABLE status)
+	string(REGEX MATCHALL "${regex}" lines "${said}")
+	list(LENGTH lines count)
+	set(${out} "${said}" PARENT_SCOPE)
+	set(${rc} ${status} PARENT_SCOPE)
+	set(${n} ${count} PARENT_SCOPE)
 endfunction()
 
 function(same a b what)
@@ -126,8 +126,10 @@ function(check_man dir)
 	endif()
 endfunction()
 
-# The message that says DRVLINE.COM is not built, and why.
-function(no_dos_program)
+# The line that says DRVLINE.COM is not built, and why, in what the
+# configure of DIR said (DIR.log).
+function(no_dos_program dir)
+	file(READ "${dir}.log" configured)
 	if(NOT configured MATCHES "DRVLINE.COM is not built: (bcc, as86, ld86 are missing .* by configuring again|DRVLINE_DOS is OFF)")
 		message(FATAL_ERROR "no line that says why DRVLINE.COM is not "
 			"built:\n${configured}")
@@ -180,7 +182,7 @@ function(other_compiler via)
 	if(EXISTS "${BIN}/DRVLINE.COM")
 		same("${dir}/DRVLINE.COM" "${BIN}/DRVLINE.COM" "DRVLINE.COM")
 	else()
-		no_dos_program()
+		no_dos_program("${dir}")
 	endif()
 	check_man("${dir}")
 	run("${dir}.linux.log" "${LINUX_CASES}" ${via} "${dir}/drvline"
@@ -205,19 +207,4 @@ function(commit_debian src)
 	run("${work}/debian.log" git -C "${src}" add debian)
 	run("${work}/debian.log" git -C "${src}" -c user.name=drvline
 		-c user.email=drvline@invalid commit -q -m "debian/")
-endfunction()
-
-# Configures the sources in SRC afresh in WORK/build and builds TARGET,
-# which may fail: sets RC to its exit status, OUT to what it said and
-# SAID to that unwrapped, on one line.
-function(try_build src target)
-	set(dir "${work}/build")
-	file(REMOVE_RECURSE "${dir}")
-	run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}")
-	execute_process(COMMAND ${CMAKE_COMMAND} --build "${dir}" --target
-		${target} OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
-	string(REGEX REPLACE "[ \t\n]+" " " said "${out}")
-	set(rc ${rc} PARENT_SCOPE)
-	set(out "${out}" PARENT_SCOPE)
-	set(said "${said}" PARENT_SCOPE)
 endfunction()
