@@ -2,10 +2,10 @@
 !
 ! The environment's strings lie in a segment of their own, named at PSP
 ! offset 2Ch, out of reach of a near pointer. So getenv copies the value
-! it finds into the heap, down from its top, and returns the copy: each call a
-! copy of its own, which the next leaves as it was. Where the heap cannot
-! hold it, the program is refused as in too small a block. Null when the
-! name is not there.
+! it finds into the heap, down from its top, and returns the copy: each
+! call a copy of its own, which the next leaves as it was. Where the heap
+! cannot hold it, the program is refused as in too small a block. Null
+! when the name is not there.
 !
 ! SPDX-License-Identifier: ISC
 

@@ -9,15 +9,10 @@
 #   code  from where it starts to run to __etext, which the first object
 #         names (.globl __etext): a .COM (BASE 100) runs from its first
 #         byte, whatever comes before start; a program with a header of its
-#         own (BASE 0) from start. It is decoded instruction by instruction,
-#         afresh at each label of every module, by its address: nothing
-#         that an 8086 lacks (the 186's additions, the 286's and the 386's:
-#         0Fh, the size prefixes, FS and GS), nor what an 8086 runs only by
-#         accident (its undocumented forms: MOV to CS, LEA, LES and LDS of
-#         a register, an indirect far CALL or JMP through one) or leaves to
-#         a coprocessor. Zeros after a module's last instruction are ld86's
-#         padding. Only the code segment is decoded: bytes in .data or .bss
-#         are not, and nothing may run there.
+#         own (BASE 0) from start. It is decoded instruction by instruction
+#         and must hold only what the table of rules below names. Only the
+#         code segment is decoded: bytes in .data or .bss are not, and
+#         nothing may run there.
 #   MAX   the most bytes OUT may have; 0 for no limit.
 #   HEAP  as above; 0 where nothing is copied.
 # SPDX-License-Identifier: ISC
@@ -337,8 +332,7 @@ endfunction()
 # Decodes the code, from where it starts to run to __etext: on through
 # each label, where each instruction must end. After an instruction that
 # never goes on (DOS's exit among them), zeros up to the next label are
-# ld86's padding; zeros
-# that code can reach are code. Each direct jump and call must go to the
+# ld86's padding; zeros that code can reach are code. Each direct jump and call must go to the
 # start of an instruction; one that goes into padding makes it code, and
 # the code is decoded again.
 if(base EQUAL 256)
@@ -369,7 +363,7 @@ list(SORT marks COMPARE NATURAL)
 foreach(o IN LISTS marks)
 	set(label_${o} TRUE)
 endforeach()
-# Where the file offset O lies, in WHERE: "at 0x.. (label + n)".
+# Where the file offset O lies, in VAR: "at 0x.. (label + n)".
 function(where o var)
 	set(from ${first})
 	foreach(m IN LISTS marks)
@@ -386,6 +380,10 @@ endfunction()
 
 set(reached) # padding that a jump reaches: code after all
 while(TRUE)
+	foreach(q IN LISTS pads) # the last pass's, some of them code now
+		unset(pad_${q})
+	endforeach()
+	set(pads)
 	set(starts)
 	set(targets)
 	set(p ${first})
@@ -406,6 +404,7 @@ while(TRUE)
 			endwhile()
 			if(zeros AND q GREATER p AND NOT p IN_LIST reached)
 				set(pad_${p} ${q})
+				list(APPEND pads ${p})
 				set(p ${q})
 				continue()
 			endif()
@@ -425,13 +424,9 @@ while(TRUE)
 			endif()
 			math(EXPR j "${j} + 1")
 		endwhile()
-		if(next GREATER last)
-			fail("${at}:${insn}: the instruction runs past the code")
-		endif()
 		list(APPEND starts ${p})
 		if(NOT target STREQUAL "")
-			math(EXPR t "${target}")
-			list(APPEND targets "${t}:${p}")
+			list(APPEND targets "${target}:${p}")
 		endif()
 		# INT 21h with AH = 4Ch, DOS's exit, never returns either.
 		if(insn STREQUAL " CD 21" AND prev MATCHES "^ (B4 4C|B8 .. 4C)$")

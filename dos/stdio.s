@@ -69,7 +69,7 @@ put:
 	mov	___stdout[bx],al
 	inc	bx
 	mov	[olen],bx
-	cmp	bh,#OBUFSZ/256
+	cmp	bh,#OBUFSZ/256	! OBUFSZ, a multiple of 256
 	jae	__flush
 	ret
 

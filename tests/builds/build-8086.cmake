@@ -23,18 +23,9 @@ function(refused line says)
 		set(before "${ARGV3}")
 		set(put "\t${line}\n${before}")
 	endif()
-	file(READ "${SRC}/dos/${file}" text)
-	string(FIND "${text}" "\n${before}" at)
-	if(at EQUAL -1)
-		message(FATAL_ERROR "no \"${before}\" in dos/${file}")
-	endif()
-	string(REPLACE "\n${before}" "\n${put}" bad "${text}")
-	file(WRITE "${src}/dos/${file}" "${bad}")
-	execute_process(COMMAND ${CMAKE_COMMAND} --build "${dir}" --target
-		drvline-com OUTPUT_VARIABLE out ERROR_VARIABLE out
-		RESULT_VARIABLE rc)
+	build_changed("${src}" dos/${file} "\n${before}" "\n${put}" "${dir}"
+		drvline-com out rc)
 	string(REGEX REPLACE "[ \t\n]+" " " said "${out}")
-	file(WRITE "${src}/dos/${file}" "${text}")
 	if(rc EQUAL 0 OR EXISTS "${dir}/DRVLINE.COM" OR NOT said MATCHES "${says}")
 		message(FATAL_ERROR "DRVLINE.COM with \"${line}\" in "
 			"dos/${file}: the build exited ${rc} and said:\n${out}")

@@ -23,15 +23,10 @@ run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}")
 # a.cpp with FIND replaced by REPLACE built and run as above: SAYS is the
 # refusal's reason, or empty for a change that must build and run.
 function(change name find replace says)
+	build_changed("${src}" a.cpp "${find}" "${replace}" "${dir}"
+		"drvline;drvline-com" out rc)
 	string(FIND "${a}" "${find}" at)
-	if(at EQUAL -1)
-		message(FATAL_ERROR "${name}: a.cpp has no\n${find}")
-	endif()
 	string(REPLACE "${find}" "${replace}" changed "${a}")
-	file(WRITE "${src}/a.cpp" "${changed}")
-	execute_process(COMMAND ${CMAKE_COMMAND} --build "${dir}" --target
-		drvline drvline-com OUTPUT_VARIABLE out ERROR_VARIABLE out
-		RESULT_VARIABLE rc)
 	if(out MATCHES "as86 |ld86 ")
 		message(FATAL_ERROR "${name}: as86 or ld86 failed:\n${out}")
 	endif()

@@ -3,10 +3,13 @@
 # are open, and not for reading. The nested builds, several steps at once,
 # must not take them.
 # SPDX-License-Identifier: ISC
+# This script's own -D arguments, but for its folder.
 set(args)
-foreach(v SRC BIN CASES LINUX_CASES GETENV_FILE VERSION DOS_CASES RUNJS
-		HELPERS NPM TIMEOUT PACKAGE_CASES)
-	list(APPEND args "-D${v}=${${v}}")
+math(EXPR n "${CMAKE_ARGC} - 1")
+foreach(i RANGE 1 ${n})
+	if(CMAKE_ARGV${i} MATCHES "^-D" AND NOT CMAKE_ARGV${i} MATCHES "^-DWORK=")
+		list(APPEND args "${CMAKE_ARGV${i}}")
+	endif()
 endforeach()
 execute_process(COMMAND sh -c [[exec 3>/dev/null 4>/dev/null && exec "$@"]]
 	sh ${CMAKE_COMMAND} -E env "MAKEFLAGS= -j2 --jobserver-auth=3,4"

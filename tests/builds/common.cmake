@@ -208,3 +208,23 @@ function(commit_debian src)
 	run("${work}/debian.log" git -C "${src}" -c user.name=drvline
 		-c user.email=drvline@invalid commit -q -m "debian/")
 endfunction()
+
+# The source FILE, a path in SRC as the copy in COPY has it, with FIND
+# replaced by REPLACE in COPY, and TARGETS built in the build folder DIR,
+# whether that fails or not: sets the variable named OUT to what the build
+# said and RC to its exit status. COPY's FILE is then SRC's again.
+function(build_changed copy file find replace dir targets out rc)
+	file(READ "${SRC}/${file}" text)
+	string(FIND "${text}" "${find}" at)
+	if(at EQUAL -1)
+		message(FATAL_ERROR "${file} has no\n${find}")
+	endif()
+	string(REPLACE "${find}" "${replace}" changed "${text}")
+	file(WRITE "${copy}/${file}" "${changed}")
+	execute_process(COMMAND ${CMAKE_COMMAND} --build "${dir}" --target
+		${targets} OUTPUT_VARIABLE said ERROR_VARIABLE said
+		RESULT_VARIABLE status)
+	file(WRITE "${copy}/${file}" "${text}")
+	set(${out} "${said}" PARENT_SCOPE)
+	set(${rc} ${status} PARENT_SCOPE)
+endfunction()
