@@ -32,6 +32,7 @@ function(dos_program out base max heap)
 			-DMAP=${dir}/${name}.map -DBASE=${base} -DMAX=${max}
 			-DHEAP=${heap}
 			"-DOBJECTS=${ARGN}" -P ${dos_tools}/link.cmake
-		DEPENDS ${ARGN} ${dos_tools}/link.cmake
+		DEPENDS ${ARGN} ${dos_tools}/link.cmake ${dos_tools}/check8086.cmake
+			${dos_tools}/8086.rules
 		VERBATIM)
 endfunction()

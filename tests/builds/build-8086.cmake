@@ -1,7 +1,7 @@
 # Instructions beyond the 8086, or that it runs only by accident, put into
-# the DOS layer (after the start-up's cld, unless the case says before
-# what in which file): the build fails, saying where and why, and leaves
-# no DRVLINE.COM. as86 refuses what it knows; the link's own check, the
+# the DOS layer (first in the start-up, unless the case says before what
+# in which file): the build fails, saying where and why, and leaves no
+# DRVLINE.COM. as86 refuses what it knows; the link's own check, the
 # rest, given as bytes where an as86 might refuse them first. One case at
 # least for each of the check's rules.
 # SPDX-License-Identifier: ISC
@@ -12,22 +12,33 @@ set(dir "${work}/build")
 copy_sources("${src}" 022)
 run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}")
 
-# LINE put before BEFORE in FILE (start.s after cld, where not given):
-# the build must fail, saying SAYS.
+# LINE put before BEFORE in FILE (first in start.s, where not given): the
+# build must fail, saying SAYS; with SAYS empty, it must pass.
 function(refused line says)
 	set(file start.s)
-	set(before "\tcld\n")
-	set(put "\tcld\n\t${line}\n")
+	set(before "start:\n")
+	set(put "start:\n\t${line}\n")
 	if(ARGC EQUAL 4)
 		set(file ${ARGV2})
 		set(before "${ARGV3}")
 		set(put "\t${line}\n${before}")
 	endif()
-	build_changed("${src}" dos/${file} "\n${before}" "\n${put}" "${dir}"
+	replaced(${file} "\n${before}" "\n${put}" "${says}")
+endfunction()
+
+# FIND replaced by REPLACE in FILE: as for refused.
+function(replaced file find replace says)
+	build_changed("${src}" dos/${file} "${find}" "${replace}" "${dir}"
 		drvline-com out rc)
 	string(REGEX REPLACE "[ \t\n]+" " " said "${out}")
-	if(rc EQUAL 0 OR EXISTS "${dir}/DRVLINE.COM" OR NOT said MATCHES "${says}")
-		message(FATAL_ERROR "DRVLINE.COM with \"${line}\" in "
+	if(says STREQUAL "")
+		if(NOT rc EQUAL 0)
+			message(FATAL_ERROR "DRVLINE.COM with \"${replace}\" in "
+				"dos/${file}: the build failed:\n${out}")
+		endif()
+	elseif(rc EQUAL 0 OR EXISTS "${dir}/DRVLINE.COM" OR
+			NOT said MATCHES "${says}")
+		message(FATAL_ERROR "DRVLINE.COM with \"${replace}\" in "
 			"dos/${file}: the build exited ${rc} and said:\n${out}")
 	endif()
 endfunction()
@@ -37,7 +48,7 @@ set(not8086 "is not an 8086 instruction")
 refused("pusha" "as86 .*start\\.s: .* pusha")
 refused("mov eax,ebx" "as86 .*start\\.s: .* mov eax,ebx")
 # The 186's and later first bytes, and the size prefix.
-refused(".byte $6a,$01" "at 0x101 \\(start \\+ 1\\): 6A ${not8086}")
+refused(".byte $6a,$01" "at 0x100 \\(start \\+ 0\\): 6A ${not8086}")
 refused(".byte $6b,$c3,$03" ": 6B ${not8086}")
 refused(".byte $66,$90" "66 ${not8086}")
 refused(".byte $0f,$a2" "0F ${not8086}")
@@ -78,9 +89,34 @@ refused("push ax\n\tpop ax\n\t.byte $0f,$a2" "at 0x102 \\(the entry \\+ 2\\): 0F
 refused(".byte $b8" "at 0x[0-9a-f]+ \\(same \\+ [0-9]+\\): B8 [0-9A-F ]+: the instruction runs into the next label"
 	env.s "done:\n")
 refused("jmp mid+1\nmid:\n\tmov ax,#$A20F"
-	"at 0x101 \\(start \\+ 1\\): a jump at 0x104 \\(mid \\+ 1\\), inside an instruction")
-refused(".byte $e9,$00,$80" "at 0x101 \\(start \\+ 1\\): a jump out of the code")
+	"at 0x100 \\(start \\+ 0\\): a jump at 0x103 \\(mid \\+ 1\\), inside an instruction")
+refused(".byte $e9,$00,$80" "at 0x100 \\(start \\+ 0\\): a jump out of the code")
 # A zero before a label, which the code before it reaches: code, not
 # padding; the CPU runs 00 04 there, and then 0F A2.
 refused(".byte 0\nzero:\n\t.byte $04,$0f,$a2,0,0"
-	"at 0x101 \\(start \\+ 1\\): 00 04: the instruction runs into the next label")
+	"at 0x100 \\(start \\+ 0\\): 00 04: the instruction runs into the next label")
+# IN and OUT with a port byte are two bytes long: a 0F behind one is seen.
+refused("in al,$60" "")
+refused(".byte $e4,$b8,$0f,$a2" "E4 B8 .* 0F ${not8086}|: 0F ${not8086}")
+# No LOCK before CMP, which a 386 faults on.
+refused(".byte $f0,$80,$3e,0,1,0"
+	"F0 80 3E 00 01 00 has LOCK before what takes none")
+refused(".byte $f0,$83,$3e,0,1,0"
+	"F0 83 3E 00 01 00 has LOCK before what takes none")
+# DOS's exit, where a jump to its INT 21h may bring another AH: what
+# follows is code, and the zero there runs into the next label.
+refused(".byte $eb,$02,$b4,$4c,$cd,$21,0\nzero:\n\t.byte $04,$0f,$a2,0,0"
+	"00 04: the instruction runs into the next label")
+# A switch's table of code addresses, bounded as bcc bounds it: each entry
+# the start of an instruction, and no jump past the bound.
+set(bound "cmp\tax,#1\n\tja\tsw_end\n\tshl\tax,*1\n\tmov\tbx,ax\n")
+set(jump "seg\tcs\n\tbr\tsw_tbl[bx]\nsw_tbl:\n")
+refused("${bound}\t${jump}\t.word\tstart\n\t.word\tsw_end\nsw_end:" "")
+refused("${bound}\t${jump}\t.word\tstart+1\n\t.word\tsw_end\nsw_end:"
+	"a jump at 0x101 \\(start \\+ 1\\), inside an instruction")
+refused("jmp\tsw_go\n\t${bound}sw_go:\n\t${jump}\t.word\tsw_end\n\t.word\tsw_end\nsw_end:"
+	"a jump into a switch's bound")
+refused("${jump}\t.word\tsw_end\nsw_end:" "not bounded as a switch's")
+# The code's last instruction never goes on: it would run into the data.
+replaced(stdio.s "\tret\n\n! The buffer" "\tnop\n\n! The buffer"
+	"the code's last instruction goes on past its end")
