@@ -2,18 +2,23 @@
 ! program. DOS enters a .COM at 100h with cs = ds = es = ss = the PSP; it
 ! clears neither the BSS nor the direction flag, and SP need not lie
 ! inside the block it gave us (DOSBox sets FFFEh whatever the block's
-! size). So until the check has passed, the stack is the PSP's
-! command-tail area, which is ours whatever the block's size, and nothing
-! is written past it.
+! size). So the first thing the program does, on the stack DOS gave it,
+! is to move SP where DOS itself puts a .COM's: at the top of what the
+! block offers of the 64 KiB segment. It takes at most 8 instructions, and
+! no stack: a hardware interrupt, which runs on whatever stack it finds,
+! finds this one from the 9th on.
 !
-! Then the stack goes where DOS itself puts a .COM's: at the top of what
-! the block offers of the 64 KiB segment. Below it STACK bytes are kept
-! for it: main's locals, which bcc reaches from bp only within 32 KiB,
-! the calls main makes, and room for the hardware interrupts that run on
-! whatever stack they find (with no STACKS= in CONFIG.SYS, as on an
-! 8088's DOS or any DOS before 3.2; DOS's own budget for them is 9 of
-! 128 bytes). What lies between the BSS and that is the heap, where
-! getenv copies the values it finds, from the top down.
+! Below the top STACK bytes are kept for the stack: main's locals, which
+! bcc reaches from bp only within 32 KiB, the calls main makes, and room
+! for the hardware interrupts (with no STACKS= in CONFIG.SYS, as on an
+! 8088's DOS or any DOS before 3.2, DOS's own budget for them is 9 of 128
+! bytes). What lies between the BSS and that is the heap, where getenv
+! copies the values it finds, from the top down. The memory check, and
+! its refusal, run on that stack.
+!
+! DOS 1 has no environment, no handles and no exit call 4Ch: a call it
+! lacks only sets AL = 0. Function 30h, DOS's version, then gives AL = 0,
+! and the program says it needs DOS 2 with DOS 1's own calls.
 !
 ! bcc's functions take their arguments on the stack, the caller pops them,
 ! and they return in ax; they keep bp, si and di, and so must ours.
@@ -34,29 +39,33 @@ STACK	=	(4+FRAME+CALLS+IRQS+15)/16*16	! and main's return and bp
 	export	start
 	export	__nomem
 start:
-	cld
-	mov	sp,#$100	! until the check: the PSP's command tail
 	mov	ax,[2]		! the block ends at the segment in PSP:02h
 	mov	bx,cs
 	sub	ax,bx
 	cmp	ax,#$1000	! what of it lies in the segment
-	jb	insegment
-	mov	ax,#$1000
-insegment:
-	sub	ax,#STACK/16	! less the stack: the heap's end
-	jb	__nomem
+	jae	whole
 	mov	cl,#4
 	shl	ax,cl
-	cmp	ax,#__end	! which lies past the BSS
+	mov	sp,ax		! the top of the block
+top:
+	cld
+	mov	ah,#$30		! DOS's version: AL = 0 before 2.0
+	int	$21
+	test	al,al
+	jz	dos1
+	mov	ax,sp		! the heap ends STACK bytes below the top,
+	dec	ax		! which is 10000h where SP is 0
+	sub	ax,#STACK-1
+	jb	__nomem
+	cmp	ax,#__end	! and lies past the BSS
 	jb	__nomem
 	mov	di,#__heap	! the heap's top, first in the BSS
 	stosw
-	add	ax,#STACK
-	xchg	ax,sp		! from here on, the top; 0 for 10000h
-	mov	cx,#___stdout	! the rest of the BSS cleared, with al = 0
-	sub	cx,di		! from SP's 100h, but for the output buffer
-	rep			! at its end, which is written before it is
-	stosb			! read
+	xor	ax,ax		! the rest of the BSS cleared, but for the
+	mov	cx,#___stdout	! output buffer at its end, which is written
+	sub	cx,di		! before it is read
+	rep
+	stosb
 	call	_main
 	cmp	al,#2		! the one way main fails for want of memory:
 	je	__nomem		! a value too long to hold
@@ -64,6 +73,10 @@ insegment:
 exit:
 	mov	ah,#$4c
 	int	$21
+
+whole:
+	xor	sp,sp		! the top of the segment, 10000h
+	jmp	top
 
 ! Refused: the message goes to standard error, so that DRVLINE > GO.BAT
 ! shows it and leaves GO.BAT empty. getenv refuses here too.
@@ -76,10 +89,21 @@ __nomem:
 	mov	al,#2
 	jmp	exit
 
+! DOS 1: function 09h shows the text up to its "$", and INT 20h ends
+! the program, as a .COM's cs is its PSP.
+dos1:
+	mov	dx,#old
+	mov	ah,#9
+	int	$21
+	int	$20
+
 	.data
 msg:	.ascii	"Not enough memory"
 	.byte	13,10
 msgend:
+old:	.ascii	"DRVLINE needs DOS 2.0 or later"
+	.byte	13,10
+	.ascii	"$"
 
 ! The BSS starts here, for this module is linked first.
 	.bss

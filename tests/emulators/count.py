@@ -2,31 +2,37 @@
 # Runs a .COM on an emulated x86 in real mode, as DOS would start it, and
 # counts what it executes: every instruction, each round of a REP among
 # them, those that run while the stack is in the PSP (SP from 1 to 100h),
-# and the DOS calls it makes. DOS itself is a stand-in: INT 21h's write
-# (40h), commit (68h) and exit (4Ch), nothing else. Prints, one a line:
-# the exit code, the counts, the lowest SP, how many bytes were written
-# past the block and below it, and what went to handles 1 and 2, as
-# Python literals.
+# those before SP first lies in the block, and the DOS calls it makes.
+# DOS itself is a stand-in: INT 21h's version (30h, 5.0), write (40h),
+# commit (68h) and exit (4Ch), and INT 20h, nothing else. Prints, one a
+# line: the exit code, the counts, the lowest SP, how many bytes were
+# written past the block and below it, how often PSP:2Ch was read, and
+# what went to handles 1 and 2, as Python literals.
 #
-#   count.py [--paras=N] [--irq] [--stdout=FILE] COM [NAME=VALUE ...]
+#   count.py [--paras=N] [--irq] [--dos1] [--stdout=FILE] COM [NAME=VALUE ...]
 #   count.py --test COM MAP
 #
 # The environment holds the NAME=VALUE strings given; the program gets a
 # block of N paragraphs (default 1000h, 64 KiB), its PSP included, and
 # SP=FFFEh as DOSBox sets it whatever the block's size. With --irq, before
-# each instruction that runs with the stack in the block, the 1,152 bytes
-# below SP are overwritten, as the hardware interrupts that DOS lets run
-# on a program's stack (9 of 128 bytes) would leave them; what they write
-# outside the block is counted as the program's. With --stdout, what went
-# to handle 1 is also written to FILE, as it is.
+# each instruction from the 9th on, the 1,152 bytes below SS:SP are
+# overwritten, wrapping within the segment as pushes do, as the hardware
+# interrupts that DOS lets run on a program's stack (9 of 128 bytes)
+# would leave them; what they write outside the block is counted as the
+# program's. With --dos1, INT 21h is DOS 1's: 09h shows the text up to
+# "$" (as handle 1's), any call past 2Eh only sets AL = 0, and the
+# environment's segment at PSP:2Ch is 0. With --stdout, what went to
+# handle 1 is also written to FILE, as it is.
 #
 # With --test, checks what DRVLINE.COM costs: the typical value takes at
-# most 2,000 instructions, at most 30 of them with the stack in the PSP,
-# and a longer value costs more by what it adds; and that, with the
-# interrupts' bytes, it runs in a block of exactly the paragraphs its map
-# says it needs for the value (its __end, its STACK and the value's copy),
-# and in a large block, while one paragraph less gives the refusal; none
-# writes outside the block. Exits 77 with a line "SKIP: why" where
+# most 2,000 instructions, none with the stack in the PSP and at most 8
+# before SP lies in the block, and a longer value costs more by what it
+# adds; that, with the interrupts' bytes, it runs in a block of exactly
+# the paragraphs its map says it needs for the value (its __end, its
+# STACK and the value's copy), and in a large block, while one paragraph
+# less gives the refusal; none writes outside the block; and that on
+# DOS 1 it says it needs DOS 2.0 and ends by INT 20h, the environment's
+# segment unread. Exits 77 with a line "SKIP: why" where
 # python3-unicorn is missing.
 # SPDX-License-Identifier: ISC
 import os
@@ -35,7 +41,7 @@ import sys
 
 try:
     from unicorn import (UC_ARCH_X86, UC_HOOK_CODE, UC_HOOK_INTR,
-                         UC_HOOK_MEM_WRITE, UC_MODE_16, Uc)
+                         UC_HOOK_MEM_READ, UC_HOOK_MEM_WRITE, UC_MODE_16, Uc)
     from unicorn.x86_const import (UC_X86_REG_AX, UC_X86_REG_BX,
                                    UC_X86_REG_CS, UC_X86_REG_CX,
                                    UC_X86_REG_DS, UC_X86_REG_DX,
@@ -50,13 +56,14 @@ PSP = 0x1000
 LIMIT = 10_000_000  # instructions, then it counts as hung
 IRQ_BYTES = 1152
 IRQ_FILL = b"A9D8I7" * (IRQ_BYTES // 6)
+IRQ_FROM = 9  # the first instruction the interrupts' bytes come before
 
 
 def in_psp(sp):
     return 0 < sp <= 0x100
 
 
-def run(com, env, paras=0x1000, irq=False):
+def run(com, env, paras=0x1000, irq=False, dos1=False):
     uc = Uc(UC_ARCH_X86, UC_MODE_16)
     uc.mem_map(0, 0x100000)
     block = b"".join(e.encode("latin-1") + b"\0" for e in env) + b"\0"
@@ -64,7 +71,8 @@ def run(com, env, paras=0x1000, irq=False):
     psp = bytearray(256)
     psp[0:2] = b"\xcd\x20"
     psp[2:4] = (PSP + paras).to_bytes(2, "little")
-    psp[0x2C:0x2E] = ENV_SEG.to_bytes(2, "little")
+    if not dos1:
+        psp[0x2C:0x2E] = ENV_SEG.to_bytes(2, "little")
     psp[0x80:0x82] = b"\x00\x0d"
     uc.mem_write(PSP * 16, bytes(psp))
     uc.mem_write(PSP * 16 + 0x100, com)
@@ -74,10 +82,10 @@ def run(com, env, paras=0x1000, irq=False):
     uc.reg_write(UC_X86_REG_IP, 0x100)
 
     start, end = PSP * 16, (PSP + paras) * 16
-    st = {"exit": None, "instructions": 0, "in_psp": 0, "dos_calls": {},
-          "lowest_sp": 0x10000, "past_block": 0, "below_block": 0,
-          1: b"", 2: b""}
-    moved = [False]  # SP has left FFFEh, where DOSBox put it
+    st = {"exit": None, "instructions": 0, "in_psp": 0, "before_block": 0,
+          "dos_calls": {}, "lowest_sp": 0x10000, "past_block": 0,
+          "below_block": 0, "env_reads": 0, 1: b"", 2: b""}
+    inside = [False]  # SP has come into the block
 
     def outside(addr, size):
         if addr + size > end and addr < 0xA0000:
@@ -88,22 +96,29 @@ def run(com, env, paras=0x1000, irq=False):
     def code(uc, addr, size, _):
         st["instructions"] += 1
         sp = uc.reg_read(UC_X86_REG_SP)
-        if sp != 0xFFFE:
-            moved[0] = True
-        if in_psp(sp):
+        ss = uc.reg_read(UC_X86_REG_SS) * 16
+        top = ss + (sp or 0x10000)
+        if not inside[0] and start < top <= end:
+            inside[0] = True
+        if not inside[0]:
+            st["before_block"] += 1
+        elif in_psp(sp):
             st["in_psp"] += 1
-        elif moved[0]:
+        else:
             st["lowest_sp"] = min(st["lowest_sp"], sp or 0x10000)
-            if irq:
-                ss = uc.reg_read(UC_X86_REG_SS) * 16
-                low = (sp - IRQ_BYTES) & 0xFFFF
-                if low < sp or sp == 0:
-                    uc.mem_write(ss + low, IRQ_FILL)
-                    outside(ss + low, IRQ_BYTES)
-                else:
-                    st["below_block"] += IRQ_BYTES  # across the segment
+        if irq and st["instructions"] >= IRQ_FROM:
+            low = (sp - IRQ_BYTES) & 0xFFFF
+            n = min(IRQ_BYTES, 0x10000 - low)
+            uc.mem_write(ss + low, IRQ_FILL[:n])
+            outside(ss + low, n)
+            if n < IRQ_BYTES:  # on from the segment's first byte
+                uc.mem_write(ss, IRQ_FILL[n:])
+                outside(ss, IRQ_BYTES - n)
         if st["instructions"] > LIMIT:
             uc.emu_stop()
+
+    def read(uc, access, addr, size, value, _):
+        st["env_reads"] += 1
 
     def write(uc, access, addr, size, value, _):
         outside(addr, size)
@@ -113,12 +128,28 @@ def run(com, env, paras=0x1000, irq=False):
         uc.reg_write(UC_X86_REG_EFLAGS, f | 1 if on else f & ~1)
 
     def intr(uc, n, _):
-        ah = uc.reg_read(UC_X86_REG_AX) >> 8
+        ax = uc.reg_read(UC_X86_REG_AX)
+        ah = ax >> 8
+        if n == 0x20:
+            st["dos_calls"]["INT 20h"] = st["dos_calls"].get("INT 20h", 0) + 1
+            st["exit"] = 0
+            uc.emu_stop()
+            return
         if n != 0x21:
             raise SystemExit(f"INT {n:02X}h")
         k = f"{ah:02X}h"
         st["dos_calls"][k] = st["dos_calls"].get(k, 0) + 1
-        if ah == 0x4C:
+        if dos1 and ah == 0x09:
+            at = uc.reg_read(UC_X86_REG_DS) * 16 + uc.reg_read(UC_X86_REG_DX)
+            text = bytes(uc.mem_read(at, 0x10000))
+            st[1] += text[:text.index(b"$")]
+        elif dos1 and ah > 0x2E:
+            uc.reg_write(UC_X86_REG_AX, ax & 0xFF00)
+        elif ah == 0x30:
+            uc.reg_write(UC_X86_REG_AX, 5)
+            uc.reg_write(UC_X86_REG_BX, 0)
+            uc.reg_write(UC_X86_REG_CX, 0)
+        elif ah == 0x4C:
             st["exit"] = uc.reg_read(UC_X86_REG_AX) & 0xFF
             uc.emu_stop()
         elif ah == 0x40:
@@ -136,6 +167,8 @@ def run(com, env, paras=0x1000, irq=False):
 
     uc.hook_add(UC_HOOK_CODE, code)
     uc.hook_add(UC_HOOK_MEM_WRITE, write)
+    uc.hook_add(UC_HOOK_MEM_READ, read, begin=PSP * 16 + 0x2C,
+                end=PSP * 16 + 0x2D)
     uc.hook_add(UC_HOOK_INTR, intr)
     uc.emu_start(0x100, 0x100000)
     return st
@@ -171,9 +204,21 @@ def test(com, map_text):
     if st["instructions"] > 2000:
         bad.append(f"the typical value took {st['instructions']} "
                    "instructions, more than 2,000")
-    if st["in_psp"] > 30:
+    if st["in_psp"] > 0:
         bad.append(f"{st['in_psp']} instructions ran with the stack in "
-                   "the PSP, more than 30")
+                   "the PSP")
+    small = run(com, [TYPICAL], 0x0900, irq=True)
+    if small["before_block"] >= IRQ_FROM:
+        bad.append(f"in a block of 0900h paragraphs, "
+                   f"{small['before_block']} instructions ran before SP "
+                   f"lay in it, more than {IRQ_FROM - 1}")
+    for paras in (0x1000, 0x0900):
+        old = run(com, [TYPICAL], paras, irq=True, dos1=True)
+        expect(f"DOS 1, a block of {paras:04X}h paragraphs", old,
+               b"DRVLINE needs DOS 2.0 or later\r\n", 0)
+        if "INT 20h" not in old["dos_calls"] or old["env_reads"]:
+            bad.append(f"DOS 1: the DOS calls {old['dos_calls']}, "
+                       f"PSP:2Ch read {old['env_reads']} times")
     # 1,000 and 2,000 bytes of other fields before the typical ones: each
     # thousand costs the same.
     n = [st["instructions"]]
@@ -213,7 +258,7 @@ def main(argv):
         for b in bad:
             print(f"{argv[1]}: {b}")
         raise SystemExit(1 if bad else 0)
-    paras, irq, out = 0x1000, False, None
+    paras, irq, dos1, out = 0x1000, False, False, None
     while argv and argv[0].startswith("--"):
         if argv[0].startswith("--paras="):
             paras = int(argv.pop(0)[8:], 0)
@@ -221,20 +266,22 @@ def main(argv):
             out = argv.pop(0)[9:]
         elif argv[0] == "--irq":
             irq = argv.pop(0) is not None
+        elif argv[0] == "--dos1":
+            dos1 = argv.pop(0) is not None
         else:
             break
     if not argv:
-        raise SystemExit("usage: count.py [--paras=N] [--irq] "
+        raise SystemExit("usage: count.py [--paras=N] [--irq] [--dos1] "
                          "[--stdout=FILE] COM [NAME=VALUE ...]\n"
                          "       count.py --test COM MAP")
     with open(argv[0], "rb") as f:
         com = f.read()
-    st = run(com, argv[1:], paras, irq)
+    st = run(com, argv[1:], paras, irq, dos1)
     if out is not None:
         with open(out, "wb") as f:
             f.write(st[1])
-    for k in ("exit", "instructions", "in_psp", "dos_calls", "lowest_sp",
-              "past_block", "below_block"):
+    for k in ("exit", "instructions", "in_psp", "before_block", "dos_calls",
+              "lowest_sp", "past_block", "below_block", "env_reads"):
         print(k, st[k])
     print("stdout", repr(st[1]))
     print("stderr", repr(st[2]))
