@@ -1,42 +1,137 @@
 # Compiles NAME, a C file, into OUT, 8086 assembly for as86, with bcc run
-# in the build folder DIR with FLAGS.
+# in the build folder DIR with FLAGS. NAME is a copy of SOURCE, which
+# bcc's own errors then name.
 #
-# bcc reaches a function's locals from bp with a 16-bit offset, so within
-# 32 KiB below it. Past that it prints the offset as the 64-bit number its
-# host computed ("$" and twelve F's before 16 bits), which as86 cannot
-# take, and the start-up keeps the stack for no more: such a program is
-# refused here, naming its first line that bcc wrote so, rather than left
-# for as86 to fail on. Strings are not code, and are let be.
+# A program that bcc compiles but the DOS layer cannot serve is refused
+# here, naming SOURCE's line, rather than left for as86 or ld86 to fail
+# on without one:
+#   - a function or variable that neither the program nor the layer
+#     defines; LAYER lists what the layer has;
+#   - a helper bcc calls for what the layer has none of, such as long
+#     arithmetic, and main's arguments;
+#   - a function whose locals take more than the 32 KiB below bp that
+#     bcc reaches: it prints the offset as the 64-bit number its host
+#     computed ("$" and twelve F's before 16 bits), which as86 cannot
+#     take, and the start-up keeps the stack for no more.
 # SPDX-License-Identifier: ISC
 cmake_minimum_required(VERSION 3.21)
 
 execute_process(COMMAND ${BCC} ${FLAGS} -o ${NAME}.s.tmp ${NAME}
-	WORKING_DIRECTORY "${DIR}" RESULT_VARIABLE rc)
+	WORKING_DIRECTORY "${DIR}" RESULT_VARIABLE rc
+	OUTPUT_VARIABLE said ERROR_VARIABLE said)
+string(REPLACE "${NAME}:" "${SOURCE}:" said "${said}")
 if(NOT rc EQUAL 0)
 	file(REMOVE "${DIR}/${NAME}.s.tmp")
-	message(FATAL_ERROR "bcc failed (${rc})")
+	# bcc names the line after the #include, and not the file.
+	if(said MATCHES "${SOURCE}:([0-9]+): error: Cannot open include file")
+		math(EXPR n "${CMAKE_MATCH_1} - 1")
+		file(READ "${DIR}/${NAME}" src)
+		string(REGEX REPLACE "[][;]" "_" src "${src}")
+		string(REGEX MATCHALL "[^\n]*\n" src "${src}")
+		math(EXPR i "${n} - 1")
+		list(GET src ${i} include)
+		string(STRIP "${include}" include)
+		string(CONCAT why "${SOURCE}:${n}: ${include}: the DOS layer has no "
+			"such header; it has stddef.h, stdio.h, stdlib.h and string.h")
+		string(REGEX REPLACE
+			"${SOURCE}:[0-9]+: error: Cannot open include file" "${why}"
+			said "${said}")
+	endif()
+	message(FATAL_ERROR "bcc failed (${rc}):\n${said}")
 endif()
+if(NOT said STREQUAL "")
+	message("${said}")
+endif()
+set(has ${LAYER})
+list(FILTER has EXCLUDE REGEX "^_") # C's names, not the layer's own
+list(JOIN has ", " has)
+set(registers ax bx cx dx si di bp sp al ah bl bh cl ch dl dh cs ds es ss
+	byte word ptr)
+
 file(READ "${DIR}/${NAME}.s.tmp" s)
-string(REGEX REPLACE "[][;]" "_" s "${s}") # a line, an item of a list
+string(REGEX REPLACE "[][]" " " s "${s}") # [bp] as bp: a register
+string(REPLACE ";" "_" s "${s}") # a line, an item of a list
 string(REGEX MATCHALL "[^\n]*\n" lines "${s}")
 set(file "")
 set(line 0)
+set(defined)
+set(used) # each name:file:line
 foreach(l IN LISTS lines)
 	string(STRIP "${l}" l)
 	if(l MATCHES "^! [0-9]+ # ([0-9]+) \"([^\"]*)\"")
 		set(file "${CMAKE_MATCH_2}")
 		math(EXPR line "${CMAKE_MATCH_1} - 1")
+		continue()
 	elseif(l MATCHES "^! ([0-9]+) ")
 		set(line ${CMAKE_MATCH_1})
-	elseif(l MATCHES "^export\t_(.*)")
+		continue()
+	elseif(l MATCHES "^(!|\\.ascii)")
+		continue()
+	endif()
+	if(l MATCHES "^export\t_(.*)")
 		set(function "${CMAKE_MATCH_1}")
 		set(starts "${file}:${line}")
-	elseif(NOT l MATCHES "^(!|\\.ascii)" AND l MATCHES "\\$FFFFFFFFFFFF")
-		string(REGEX REPLACE "\\.c:" ".cpp:" starts "${starts}") # its source
+	endif()
+	if(l MATCHES "\\$FFFFFFFFFFFF")
+		string(REPLACE "${NAME}:" "${SOURCE}:" starts "${starts}")
 		file(REMOVE "${DIR}/${NAME}.s.tmp")
 		message(FATAL_ERROR "${starts}: ${function}'s locals take more "
 			"than the 32 KiB below bp that bcc reaches on DOS (at line "
 			"${line} bcc wrote: ${l})")
 	endif()
+	# What the line defines, and the names it uses.
+	if(l MATCHES "^([A-Za-z_][A-Za-z0-9_]*):" OR
+			l MATCHES "^(export|\\.comm|\\.lcomm)\t([A-Za-z_][A-Za-z0-9_]*)")
+		list(APPEND defined ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+		continue()
+	endif()
+	if(l MATCHES "^([A-Za-z_][A-Za-z0-9_]*)\t=")
+		list(APPEND defined ${CMAKE_MATCH_1})
+		continue()
+	endif()
+	if(l MATCHES "^\\.globl\t(.*)$") # what the function needs
+		list(APPEND used "${CMAKE_MATCH_1}:${starts}")
+		continue()
+	endif()
+	if(NOT l MATCHES "^[.a-z]+[\t ]+(.*)$")
+		continue()
+	endif()
+	string(REGEX REPLACE "\\$[0-9A-Fa-f]+|\\.[.0-9A-Za-z_]*" "" ops
+		"${CMAKE_MATCH_1}")
+	string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" names "${ops}")
+	foreach(n IN LISTS names)
+		if(NOT n IN_LIST registers)
+			list(APPEND used "${n}:${file}:${line}")
+		endif()
+	endforeach()
+endforeach()
+foreach(u IN LISTS used)
+	string(REGEX MATCH "^([^:]*):(.*)$" u "${u}")
+	set(n "${CMAKE_MATCH_1}")
+	set(at "${CMAKE_MATCH_2}")
+	string(REPLACE "${NAME}:" "${SOURCE}:" at "${at}")
+	if(n IN_LIST defined)
+		continue()
+	endif()
+	set(c "${n}")
+	if(n MATCHES "^_(.*)")
+		set(c "${CMAKE_MATCH_1}") # C's name
+	endif()
+	if(c IN_LIST LAYER)
+		continue()
+	endif()
+	file(REMOVE "${DIR}/${NAME}.s.tmp")
+	if(n STREQUAL "___mkargv")
+		message(FATAL_ERROR "${at}: main's arguments are not in the DOS "
+			"layer, and DRVLINE.COM takes none: declare int main()")
+	elseif(n MATCHES "^l[a-z]+$")
+		message(FATAL_ERROR "${at}: long arithmetic (bcc's ${n}) is not "
+			"in the DOS layer: use int or unsigned")
+	elseif(NOT n MATCHES "^_")
+		message(FATAL_ERROR "${at}: ${n}, which bcc calls for this line, "
+			"is not in the DOS layer")
+	endif()
+	message(FATAL_ERROR "${at}: ${c} is not in the DOS layer; it has "
+		"${has}")
 endforeach()
 file(RENAME "${DIR}/${NAME}.s.tmp" "${OUT}")

@@ -1,5 +1,5 @@
 # A dynamic initializer in a.cpp, which C has not: the DOS build refuses
-# it, naming the line.
+# it, naming a.cpp's line.
 # SPDX-License-Identifier: ISC
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
@@ -11,6 +11,6 @@ build("${work}/build" drvline)
 execute_process(COMMAND ${CMAKE_COMMAND} --build "${work}/build"
 	--target drvline-com OUTPUT_VARIABLE out ERROR_VARIABLE out
 	RESULT_VARIABLE rc)
-if(rc EQUAL 0 OR NOT out MATCHES "a\\.c:[0-9]+\\.[0-9]+: error: initializer")
+if(rc EQUAL 0 OR NOT out MATCHES "a\\.cpp:[0-9]+\\.[0-9]+: error: initializer")
 	message(FATAL_ERROR "the DOS build took a dynamic initializer:\n${out}")
 endif()
