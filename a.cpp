@@ -35,8 +35,10 @@ int main()
 
 	if ((v = getenv("BLASTER")) == NULL)
 		v = "";
-	if (strlen(v) >= sizeof buf)
+	if (strlen(v) >= sizeof buf) {
+		fputs("Not enough memory\n", stderr);
 		return 2;
+	}
 	strcpy(buf, v);
 
 	pbuf = dbuf = ibuf = "";

@@ -66,9 +66,7 @@ top:
 	sub	cx,di		! before it is read
 	rep
 	stosb
-	call	_main
-	cmp	al,#2		! the one way main fails for want of memory:
-	je	__nomem		! a value too long to hold
+	call	_main		! its status passes to DOS as it is
 	call	__flush
 exit:
 	mov	ah,#$4c

@@ -1,9 +1,11 @@
-! Standard output in text mode: buffered, "\n" written as CR LF.
+! Standard output in text mode: buffered, "\n" written as CR LF; and
+! standard error, unbuffered, for fputs.
 ! SPDX-License-Identifier: ISC
 
 	.text
 	export	_printf
 	export	_putchar
+	export	_fputs
 	export	_fclose
 	export	__flush
 
@@ -53,6 +55,48 @@ _putchar:
 	mov	al,2[bx]
 	call	putch
 	xor	ah,ah
+	ret
+
+! int fputs(const char *s, FILE *f): to stdout, into its buffer; to
+! stderr, a byte at a time, CR before LF, whatever becomes of the write.
+_fputs:
+	push	si
+	mov	bx,sp
+	mov	si,4[bx]
+	cmp	word 6[bx],*2	! stderr: its handle
+	je	err
+toout:
+	lodsb
+	test	al,al
+	jz	put0
+	call	putch
+	jmp	toout
+err:
+	lodsb
+	test	al,al
+	jz	put0
+	cmp	al,#10
+	jne	one
+	mov	al,#13
+	call	write2
+	mov	al,#10
+one:
+	call	write2
+	jmp	err
+put0:
+	cbw			! 0, not EOF
+	pop	si
+	ret
+
+! Writes al to handle 2; keeps al and si.
+write2:
+	push	ax
+	mov	dx,sp		! the byte just pushed, ds = ss
+	mov	cx,*1
+	mov	bx,*2
+	mov	ah,#$40
+	int	$21
+	pop	ax
 	ret
 
 ! Puts al in text mode, and counts it in dx; keeps all else but bx.

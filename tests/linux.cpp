@@ -297,7 +297,7 @@ TEST(Output, LongerValueExits2)
 	Result r = run_long(2 * 1024 * 1024);
 	EXPECT_EQ(r.out, "");
 	EXPECT_EQ(r.status, 2);
-	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.err, "Not enough memory\n");
 }
 
 } // namespace

@@ -12,10 +12,13 @@
 typedef struct FILE FILE;
 extern FILE __stdout;
 #define stdout (&__stdout)
+#define stderr ((FILE *)2)
 
 /* Standard output only, in text mode; printf knows %s. */
 int printf(const char *fmt, ...);
 int putchar(int c);
+/* To stdout, buffered, or to stderr, at once; "\n" as CR LF */
+int fputs(const char *s, FILE *f);
 /* Writes out the buffer and has DOS commit the handle, which stays open:
    0, or EOF once output was lost, before or now. */
 int fclose(FILE *f);
