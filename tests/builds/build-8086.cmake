@@ -31,6 +31,7 @@ function(replaced file find replace says)
 	build_changed("${src}" dos/${file} "${find}" "${replace}" "${dir}"
 		drvline-com out rc)
 	string(REGEX REPLACE "[ \t\n]+" " " said "${out}")
+	set(last_refusals "${last_refusals}${said}\n" PARENT_SCOPE)
 	if(says STREQUAL "")
 		if(NOT rc EQUAL 0)
 			message(FATAL_ERROR "DRVLINE.COM with \"${replace}\" in "
@@ -118,5 +119,13 @@ refused("jmp\tsw_go\n\t${bound}sw_go:\n\t${jump}\t.word\tsw_end\n\t.word\tsw_end
 	"a jump into a switch's bound")
 refused("${jump}\t.word\tsw_end\nsw_end:" "not bounded as a switch's")
 # The code's last instruction never goes on: it would run into the data.
+# Whether ld86 pads the code to an even length or not, one of these
+# leaves the NOP last.
 replaced(stdio.s "\tret\n\n! The buffer" "\tnop\n\n! The buffer"
-	"the code's last instruction goes on past its end")
+	"the code's last instruction goes on past its end|runs into the next")
+replaced(stdio.s "\tret\n\n! The buffer" "\tnop\n\tnop\n\n! The buffer"
+	"the code's last instruction goes on past its end|runs into the next")
+if(NOT last_refusals MATCHES "goes on past its end")
+	message(FATAL_ERROR "a NOP last in the code: not refused as one that "
+		"goes on past its end:\n${last_refusals}")
+endif()

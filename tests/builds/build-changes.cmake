@@ -1,10 +1,11 @@
 # Changes a maintainer might make to a.cpp, valid C in its shape: each is
 # built for Linux and for DOS in one tree, and both programs are run on
-# the same environments, DRVLINE.COM on an emulated x86 (count.py). Each
-# either prints what drvline prints on Linux, byte for byte but for the
-# CR LF, with the same exit status; or, where DOS cannot serve it, is
-# refused by the build in a line that names a.cpp's line and says why,
-# and never by as86 or ld86.
+# the same environments, DRVLINE.COM on an emulated x86 (count.py), with
+# the interrupts' bytes below its stack. Each either prints what drvline
+# prints on Linux, on standard output and on standard error, byte for
+# byte but for the CR LF, with the same exit status; or, where DOS
+# cannot serve it, is refused by the build in a line that names a.cpp's
+# line and says why, and never by as86 or ld86.
 # SPDX-License-Identifier: ISC
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
@@ -18,7 +19,8 @@ set(count "${SRC}/tests/emulators/count.py")
 set(envs "A220 I5 D1 H5 P330 T6" "" "H5 I7 T6 "
 	"                                                            A330 D3")
 set(other "COMSPEC=C:\\COMMAND.COM")
-run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}")
+run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}"
+	-DDRVLINE_COM_MAX=2048)
 
 # a.cpp with FIND replaced by REPLACE built and run as above: SAYS is the
 # refusal's reason, or empty for a change that must build and run.
@@ -31,8 +33,12 @@ function(change name find replace says)
 		message(FATAL_ERROR "${name}: as86 or ld86 failed:\n${out}")
 	endif()
 	if(NOT says STREQUAL "")
-		# The refusal names a line from main's first to the change's last.
-		string(FIND "${changed}" "int main()" first)
+		# The refusal names a line from main's first, or the change's if
+		# that comes before it, to the change's last.
+		string(FIND "${changed}" "int main(" first)
+		if(at LESS first)
+			set(first ${at})
+		endif()
 		string(SUBSTRING "${changed}" 0 ${first} before)
 		string(REGEX MATCHALL "\n" nl "${before}")
 		list(LENGTH nl first)
@@ -42,6 +48,9 @@ function(change name find replace says)
 		string(SUBSTRING "${changed}" 0 ${n} before)
 		string(REGEX MATCHALL "\n" nl "${before}")
 		list(LENGTH nl last)
+		if(NOT replace MATCHES "\n$")
+			math(EXPR last "${last} + 1") # the line it ends in
+		endif()
 		if(rc EQUAL 0 OR NOT out MATCHES "a\\.cpp:([0-9]+): [^\n]*${says}")
 			message(FATAL_ERROR "${name}: not refused for ${says}, but "
 				"exited ${rc}:\n${out}")
@@ -62,25 +71,34 @@ function(change name find replace says)
 			set(vars "BLASTER=${e}" "${other}")
 		endif()
 		execute_process(COMMAND env -i ${vars} "${dir}/drvline"
-			OUTPUT_FILE "${dir}/linux.out" RESULT_VARIABLE linux_rc)
-		execute_process(COMMAND "${count}" "--stdout=${dir}/dos.out"
-			"${dir}/DRVLINE.COM" ${vars} OUTPUT_VARIABLE st
-			RESULT_VARIABLE count_rc)
+			OUTPUT_FILE "${dir}/linux.out" ERROR_FILE "${dir}/linux.err"
+			RESULT_VARIABLE linux_rc)
+		execute_process(COMMAND "${count}" --irq "--stdout=${dir}/dos.out"
+			"--stderr=${dir}/dos.err" "${dir}/DRVLINE.COM" ${vars}
+			OUTPUT_VARIABLE st RESULT_VARIABLE count_rc)
 		if(count_rc EQUAL 77)
 			skip("${st}")
 		endif()
 		# In hex, for CMake drops CRs: Linux's LFs as DOS's CR LF.
-		file(READ "${dir}/linux.out" linux HEX)
-		string(REGEX MATCHALL ".." bytes "${linux}")
-		list(TRANSFORM bytes REPLACE "^0a$" "0d0a")
-		list(JOIN bytes "" linux)
-		file(READ "${dir}/dos.out" dos HEX)
+		set(same TRUE)
+		foreach(f out err)
+			file(READ "${dir}/linux.${f}" linux HEX)
+			string(REGEX MATCHALL ".." bytes "${linux}")
+			list(TRANSFORM bytes REPLACE "^0a$" "0d0a")
+			list(JOIN bytes "" linux)
+			file(READ "${dir}/dos.${f}" dos HEX)
+			if(NOT dos STREQUAL linux)
+				set(same FALSE)
+			endif()
+		endforeach()
 		string(REGEX MATCH "exit ([0-9]+)" x "${st}")
-		if(NOT count_rc EQUAL 0 OR NOT dos STREQUAL linux OR
-				NOT CMAKE_MATCH_1 EQUAL linux_rc)
+		if(NOT count_rc EQUAL 0 OR NOT same OR
+				NOT CMAKE_MATCH_1 EQUAL linux_rc OR
+				NOT st MATCHES "past_block 0\nbelow_block 0\n")
 			file(READ "${dir}/linux.out" linux)
+			file(READ "${dir}/linux.err" err)
 			message(FATAL_ERROR "${name}, BLASTER \"${e}\": Linux printed "
-				"\"${linux}\", exit ${linux_rc}; DOS:\n${st}")
+				"\"${linux}\" and \"${err}\", exit ${linux_rc}; DOS:\n${st}")
 		endif()
 	endforeach()
 endfunction()
@@ -171,3 +189,46 @@ change(in-an-array "${lookup}" [[	{
 change(locals-past-32k "${decl}" [[	const char *pbuf, *dbuf, *ibuf, **vp, *v;
 	char more[8192];
 ]] "locals take more than the 32 KiB")
+# Dense switches, which bcc compiles to a table of code addresses.
+change(digit-switch [[		for (xp = cp + 1; *xp >= '0' && *xp <= '9'; xp++)
+			;
+]] [[		for (xp = cp + 1;; xp++) {
+			switch (*xp) {
+			case '0': case '1': case '2': case '3': case '4':
+			case '5': case '6': case '7': case '8': case '9':
+				continue;
+			}
+			break;
+		}
+]] "")
+change(letter-switch [[		case 'D': vp = &dbuf; break;
+]] [[		case 'B': case 'C': case 'E': case 'F': case 'G': case 'H':
+			continue;
+		case 'D': vp = &dbuf; break;
+]] "")
+# A status of 2 that has nothing to do with memory, and standard error.
+change(status-two [[	return ferror(stdout) || fclose(stdout) != 0;
+]] [[	if (*ibuf == '\0') {
+		fputs("no I\n", stderr);
+		return 2;
+	}
+	return ferror(stdout) || fclose(stdout) != 0;
+]] "")
+# What the DOS layer has not: refused, naming the line.
+change(missing-function "${copy}" [[	strcpy(buf, v);
+	puts(v);
+]] "puts is not in the DOS layer; it has getenv")
+change(missing-fprintf "${copy}" [[	strcpy(buf, v);
+	fprintf(stderr, "%s", v);
+]] "fprintf is not in the DOS layer")
+change(long-arithmetic "${copy}" [[	strcpy(buf, v);
+	{
+		long n = strlen(v);
+		if (n * n > 1000000L)
+			return 3;
+	}
+]] "long arithmetic \\(bcc's l[a-z]+\\) is not in the DOS layer")
+change(main-arguments "int main()" "int main(int argc, char **argv)"
+	"main's arguments are not in the DOS layer")
+change(missing-header "#include <string.h>\n"
+	"#include <string.h>\n#include <ctype.h>\n" "the DOS layer has no such header")

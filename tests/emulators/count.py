@@ -9,7 +9,8 @@
 # written past the block and below it, how often PSP:2Ch was read, and
 # what went to handles 1 and 2, as Python literals.
 #
-#   count.py [--paras=N] [--irq] [--dos1] [--stdout=FILE] COM [NAME=VALUE ...]
+#   count.py [--paras=N] [--irq] [--dos1] [--stdout=FILE] [--stderr=FILE]
+#            COM [NAME=VALUE ...]
 #   count.py --test COM MAP
 #
 # The environment holds the NAME=VALUE strings given; the program gets a
@@ -21,8 +22,8 @@
 # would leave them; what they write outside the block is counted as the
 # program's. With --dos1, INT 21h is DOS 1's: 09h shows the text up to
 # "$" (as handle 1's), any call past 2Eh only sets AL = 0, and the
-# environment's segment at PSP:2Ch is 0. With --stdout, what went to
-# handle 1 is also written to FILE, as it is.
+# environment's segment at PSP:2Ch is 0. With --stdout and --stderr, what
+# went to handle 1 or 2 is also written to FILE, as it is.
 #
 # With --test, checks what DRVLINE.COM costs: the typical value takes at
 # most 2,000 instructions, none with the stack in the PSP and at most 8
@@ -258,12 +259,14 @@ def main(argv):
         for b in bad:
             print(f"{argv[1]}: {b}")
         raise SystemExit(1 if bad else 0)
-    paras, irq, dos1, out = 0x1000, False, False, None
+    paras, irq, dos1, files = 0x1000, False, False, {}
     while argv and argv[0].startswith("--"):
         if argv[0].startswith("--paras="):
             paras = int(argv.pop(0)[8:], 0)
         elif argv[0].startswith("--stdout="):
-            out = argv.pop(0)[9:]
+            files[1] = argv.pop(0)[9:]
+        elif argv[0].startswith("--stderr="):
+            files[2] = argv.pop(0)[9:]
         elif argv[0] == "--irq":
             irq = argv.pop(0) is not None
         elif argv[0] == "--dos1":
@@ -272,14 +275,15 @@ def main(argv):
             break
     if not argv:
         raise SystemExit("usage: count.py [--paras=N] [--irq] [--dos1] "
-                         "[--stdout=FILE] COM [NAME=VALUE ...]\n"
+                         "[--stdout=FILE] [--stderr=FILE] COM "
+                         "[NAME=VALUE ...]\n"
                          "       count.py --test COM MAP")
     with open(argv[0], "rb") as f:
         com = f.read()
     st = run(com, argv[1:], paras, irq, dos1)
-    if out is not None:
-        with open(out, "wb") as f:
-            f.write(st[1])
+    for h, name in files.items():
+        with open(name, "wb") as f:
+            f.write(st[h])
     for k in ("exit", "instructions", "in_psp", "before_block", "dos_calls",
               "lowest_sp", "past_block", "below_block", "env_reads"):
         print(k, st[k])
