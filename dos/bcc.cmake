@@ -13,6 +13,11 @@
 #     bcc reaches: it prints the offset as the 64-bit number its host
 #     computed ("$" and twelve F's before 16 bits), which as86 cannot
 #     take, and the start-up keeps the stack for no more.
+#
+# The layer has two printfs: printf.o, for formats of %s and %% alone,
+# and format.o, C89's. LINKS, a file, gets the one the program needs,
+# from LAYERDIR: printf.o where each printf is a call with a literal
+# format of %s and %% alone, format.o where any is not.
 # SPDX-License-Identifier: ISC
 cmake_minimum_required(VERSION 3.21)
 
@@ -56,8 +61,44 @@ set(file "")
 set(line 0)
 set(defined)
 set(used) # each name:file:line
+set(labels) # the string labels before the text they name
+set(formats) # the labels of printf's literal formats
+set(format "") # the last label the program loaded, while it is pushed
+set(printf small)
 foreach(l IN LISTS lines)
 	string(STRIP "${l}" l)
+	# printf's formats: a label loaded, pushed, then printf called.
+	if(l MATCHES "^call\t_printf$")
+		if(format STREQUAL "")
+			set(printf full)
+		endif()
+		list(APPEND formats ${format})
+	elseif(l MATCHES "_printf")
+		set(printf full)
+	endif()
+	if(l MATCHES "^mov\tbx,#(\\.[0-9A-Z]+)$")
+		set(format ${CMAKE_MATCH_1})
+	elseif(NOT l MATCHES "^(push\tbx|!.*)$")
+		set(format "")
+	endif()
+	# The text of each string label.
+	if(l MATCHES "^(\\.[0-9A-Z]+):$")
+		list(APPEND labels ${CMAKE_MATCH_1})
+	elseif(l MATCHES "^\\.ascii\t\"(.*)\"$")
+		foreach(label IN LISTS labels)
+			string(APPEND text${label} "${CMAKE_MATCH_1}")
+		endforeach()
+	elseif(l MATCHES "^\\.byte\t")
+		if(l MATCHES "^\\.byte\t0$")
+			set(labels)
+		else()
+			foreach(label IN LISTS labels)
+				string(APPEND text${label} "?")
+			endforeach()
+		endif()
+	else()
+		set(labels)
+	endif()
 	if(l MATCHES "^! [0-9]+ # ([0-9]+) \"([^\"]*)\"")
 		set(file "${CMAKE_MATCH_2}")
 		math(EXPR line "${CMAKE_MATCH_1} - 1")
@@ -134,4 +175,16 @@ foreach(u IN LISTS used)
 	message(FATAL_ERROR "${at}: ${c} is not in the DOS layer; it has "
 		"${has}")
 endforeach()
+foreach(f IN LISTS formats)
+	string(REPLACE "%%" "" t "${text${f}}")
+	string(REPLACE "%s" "" t "${t}")
+	if(t MATCHES "%")
+		set(printf full)
+	endif()
+endforeach()
+if(printf STREQUAL "small")
+	file(WRITE "${LINKS}" "${LAYERDIR}/printf.o\n")
+else()
+	file(WRITE "${LINKS}" "${LAYERDIR}/format.o\n")
+endif()
 file(RENAME "${DIR}/${NAME}.s.tmp" "${OUT}")

@@ -25,7 +25,15 @@ macro(fail)
 	message(FATAL_ERROR "${name}: ${why}")
 endmacro()
 
-execute_process(COMMAND ${LD86} -0 -d -T${BASE} -M -o ${OUT} ${OBJECTS}
+# A file NAME.links among the objects stands for the objects it lists.
+set(objects)
+foreach(o IN LISTS OBJECTS)
+	if(o MATCHES "\\.links$")
+		file(STRINGS ${o} o)
+	endif()
+	list(APPEND objects ${o})
+endforeach()
+execute_process(COMMAND ${LD86} -0 -d -T${BASE} -M -o ${OUT} ${objects}
 	OUTPUT_VARIABLE map ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
 	fail("ld86 failed (${rc}):\n${err}")

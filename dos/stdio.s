@@ -1,53 +1,14 @@
 ! Standard output in text mode: buffered, "\n" written as CR LF; and
-! standard error, unbuffered, for fputs.
+! standard error, unbuffered, for fputs. printf is in a module of its
+! own, printf.s or format.s.
 ! SPDX-License-Identifier: ISC
 
 	.text
-	export	_printf
+	export	__putch
 	export	_putchar
 	export	_fputs
 	export	_fclose
 	export	__flush
-
-! int printf(const char *fmt, ...): %s; a '%' before any other character
-! puts that character. The count is of characters, "\n" as one.
-_printf:
-	push	si
-	push	di
-	mov	bx,sp
-	mov	si,6[bx]	! fmt
-	lea	di,8[bx]	! the first argument
-	xor	dx,dx		! the count
-fmt:
-	lodsb
-	cmp	al,#$25
-	jne	plain
-	lodsb
-	cmp	al,#$73
-	jne	plain
-	push	si
-	mov	si,[di]
-	inc	di
-	inc	di
-	jmp	arg
-chr:
-	call	putch
-arg:
-	lodsb
-	test	al,al
-	jnz	chr
-	pop	si
-	jmp	fmt
-plain:
-	test	al,al
-	jz	fin
-	call	putch
-	jmp	fmt
-fin:
-	xchg	ax,dx
-	pop	di
-	pop	si
-	ret
 
 ! int putchar(int c)
 _putchar:
@@ -100,6 +61,7 @@ write2:
 	ret
 
 ! Puts al in text mode, and counts it in dx; keeps all else but bx.
+__putch:
 putch:
 	inc	dx
 	cmp	al,#10
@@ -118,10 +80,11 @@ put:
 	ret
 
 ! Writes out the buffer; a failed or short write sets __oerr. Keeps all
-! but cx, returns with bx = 1, standard output's handle, and the carry
+! but bx, returns with bx = 1, standard output's handle, and the carry
 ! clear.
 __flush:
 	push	ax
+	push	cx
 	push	dx
 	mov	bx,*1
 	xor	cx,cx
@@ -137,6 +100,7 @@ lost:
 	or	[___oerr],al
 flushed:
 	pop	dx
+	pop	cx
 	pop	ax
 	ret
 

@@ -20,7 +20,7 @@ set(envs "A220 I5 D1 H5 P330 T6" "" "H5 I7 T6 "
 	"                                                            A330 D3")
 set(other "COMSPEC=C:\\COMMAND.COM")
 run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}"
-	-DDRVLINE_COM_MAX=2048)
+	-DDRVLINE_COM_MAX=4096)
 
 # a.cpp with FIND replaced by REPLACE built and run as above: SAYS is the
 # refusal's reason, or empty for a change that must build and run.
@@ -232,3 +232,31 @@ change(main-arguments "int main()" "int main(int argc, char **argv)"
 	"main's arguments are not in the DOS layer")
 change(missing-header "#include <string.h>\n"
 	"#include <string.h>\n#include <ctype.h>\n" "the DOS layer has no such header")
+# printf's conversions, flags, widths and precisions, as glibc prints them,
+# for values that an int of 16 bits holds, and longs.
+change(printf-formats "	putchar('\\n');\n" [[	printf("[%d|%i|%u|%o|%x|%X|%c|%s|%%]", -42, 42, 42u, 42, 255, 255,
+	    'q', "str");
+	printf("[%5d|%-5d|%05d|%+d|% d|%+5d|%-+5d|% 05d|%-05d|%+ d]", 42, 42,
+	    -42, 42, 42, -42, 42, 42, 4, 5);
+	printf("[%.3d|%.0d|%5.3d|%-8.4x|%05.2d|%.0u|%3.0d]", 7, 0, -7, 255,
+	    3, 0u, 0);
+	printf("[%#o|%#x|%#X|%#.0o|%#5x|%#08x|%#.3o|%#o|%#x]", 8, 255, 255, 0,
+	    0, 26, 8, 0, 0);
+	printf("[%*d|%-*d|%.*d|%*.*s|%.2s|%10s|%-10s|%.0s]", 6, 42, 6, 42, 4,
+	    5, 5, 3, "abcdef", "xyz", "hi", "hi", "gone");
+	printf("[%*d|%.*d|%c%c|%5c|%-3c|%%5]", -6, 42, -3, 42, 'a', 'b',
+	    'z', 'y');
+	printf("[%u|%d|%d|%x|%o|%X]", 65535u, 32767, -32767 - 1, 0, 0, 48879u);
+	printf("[%ld|%lu|%lx|%lX|%lo|%li|%+ld|%08ld|%-9ld|%.7ld]", -70000L,
+	    70000UL, 0x12345L, 0xABCDEFL, 70000L, -1L, 5L, -123L, 99L, 12345L);
+	printf("[%hd|%hu|%hx|%hi]", 42, 42, 42, -5);
+	printf("[%d]", printf("%5s|%-3d", "ab", 7));
+	putchar('\n');
+]] "")
+change(computed-format [[	if (*pbuf != '\0')
+		printf("/P%s ", pbuf);
+]] [[	{
+		const char *f = *pbuf != '\0' ? "/P%s " : "%.0s";
+		printf(f, pbuf);
+	}
+]] "")
