@@ -1,11 +1,14 @@
 ! char *getenv(const char *name)
 !
 ! The environment's strings lie in a segment of their own, named at PSP
-! offset 2Ch, out of reach of a near pointer. So getenv copies the value
-! it finds into the heap, down from its top, and returns the copy: each
-! call a copy of its own, which the next leaves as it was. Where the heap
-! cannot hold it, the program is refused as in too small a block. Null
-! when the name is not there.
+! offset 2Ch, out of reach of a near pointer. So getenv copies the string
+! it finds, NAME=value, into the heap, down from its top, and returns the
+! copy's value. The copies make a block as DOS's environment is, strings
+! ending at a NUL and the block at an empty one, which the start-up puts
+! at the heap's top; getenv looks there first, so a name asked for again
+! gets the copy it got before, and costs no more room. Where the heap
+! cannot hold a copy, the program is refused as in too small a block.
+! Null when the name is not there.
 !
 ! SPDX-License-Identifier: ISC
 
@@ -20,31 +23,22 @@ _getenv:
 	push	es
 	mov	bx,sp
 	mov	dx,8[bx]	! name
-	xor	ax,ax		! al: the NUL looked for; ax: null
+	push	ds
+	pop	es
+	mov	di,[__heap]	! the copies first
+	call	find
+	jnz	found
+	xor	ax,ax		! null
 	mov	cx,[$2c]
 	jcxz	done		! no environment at all
 	mov	es,cx
 	xor	di,di
-	jmp	next
-skip:
-	dec	di		! the rest of this string
-	call	__length
-next:
-	eseg
-	cmp	al,[di]
-	je	done		! the end of the block
-	mov	si,dx
-name:
-	lodsb			! the name, then '='
-	test	al,al
-	jnz	same
-	mov	al,#$3d
-same:
-	scasb
-	jne	skip
-	cmp	al,#$3d
-	jne	name
-	mov	si,di		! the value, at es:si
+	call	find
+	jz	done
+	mov	si,bx		! the string, at es:si
+	sub	di,bx
+	push	di		! where its value starts in it
+	mov	di,bx
 	call	__length	! its length and NUL
 	mov	di,[__heap]	! taken from the heap's top
 	sub	di,cx
@@ -52,7 +46,8 @@ same:
 	cmp	di,#__end
 	jb	refuse
 	mov	[__heap],di
-	mov	ax,di
+	pop	ax
+	add	ax,di
 	push	es
 	pop	ds
 	push	ss
@@ -66,5 +61,35 @@ done:
 	pop	di
 	pop	si
 	ret
+found:
+	xchg	ax,di
+	jmp	done
 refuse:
 	br	__nomem
+
+! Looks for the name at dx in the block of strings at es:di: ZF clear,
+! es:bx at the string and es:di at its value, where it is there; ZF set
+! where it is not. Keeps dx.
+skip:
+	dec	di		! the rest of this string
+	call	__length
+find:
+	xor	al,al		! al: the NUL looked for
+	mov	bx,di
+	eseg
+	cmp	al,[di]
+	je	found0		! the end of the block
+	mov	si,dx
+name:
+	lodsb			! the name, then '='
+	test	al,al
+	jnz	same
+	mov	al,#$3d
+same:
+	scasb
+	jne	skip
+	cmp	al,#$3d
+	jne	name
+	test	al,al
+found0:
+	ret

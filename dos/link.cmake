@@ -5,7 +5,7 @@
 #         end of its BSS, a line "0xNNNN  __need = ..." with the paragraphs
 #         it needs, its PSP included, and the stack the start-up keeps
 #         (STACK): in the 64 KiB segment these must leave HEAP bytes for
-#         the values getenv copies.
+#         the strings getenv copies, after the NUL that ends them.
 #   code  from where it starts to run to __etext, which the first object
 #         names (.globl __etext): a .COM (BASE 100) runs from its first
 #         byte, whatever comes before start; a program with a header of its
@@ -81,17 +81,19 @@ if(DEFINED address.__end)
 	if(NOT DEFINED value.STACK)
 		set(value.STACK 0)
 	endif()
-	math(EXPR room "0x10000 - ${value.STACK} - ${address.__end}")
+	math(EXPR room "0x10000 - ${value.STACK} - 1 - ${address.__end}")
 	if(room LESS HEAP)
 		fail("the program and its stack leave ${room} bytes of the 64 KiB "
 			"segment for the values it looks up, less than ${HEAP}")
 	endif()
-	math(EXPR need "(${address.__end} + ${value.STACK} + 15) / 16 + 0x10000"
+	math(EXPR need
+		"(${address.__end} + ${value.STACK} + 1 + 15) / 16 + 0x10000"
 		OUTPUT_FORMAT HEXADECIMAL)
 	string(REGEX REPLACE "^0x1" "0x" need "${need}") # four digits
-	string(APPEND map "\n${need}  __need = (__end + STACK + 15) / 16, the "
-		"paragraphs the program needs, its PSP included, before the "
-		"values it looks up: each takes its length and a NUL more\n")
+	string(APPEND map "\n${need}  __need = (__end + STACK + 1 + 15) / 16, "
+		"the paragraphs the program needs, its PSP included, before the "
+		"values it looks up, with the NUL that ends their copies: each "
+		"takes its name, '=', its length and a NUL more\n")
 endif()
 file(WRITE ${MAP} "${map}")
 

@@ -13,7 +13,8 @@
 ! for the hardware interrupts (with no STACKS= in CONFIG.SYS, as on an
 ! 8088's DOS or any DOS before 3.2, DOS's own budget for them is 9 of 128
 ! bytes). What lies between the BSS and that is the heap, where getenv
-! copies the values it finds, from the top down. The memory check, and
+! copies the strings it finds, from the top down, after the empty string
+! that ends them. The memory check, and
 ! its refusal, run on that stack.
 !
 ! DOS 1 has no environment, no handles and no exit call 4Ch: a call it
@@ -53,16 +54,19 @@ top:
 	int	$21
 	test	al,al
 	jz	dos1
-	mov	ax,sp		! the heap ends STACK bytes below the top,
-	dec	ax		! which is 10000h where SP is 0
-	sub	ax,#STACK-1
-	jb	__nomem
+	mov	ax,sp		! the heap ends below the STACK bytes under
+	dec	ax		! the top, which is 10000h where SP is 0,
+	sub	ax,#STACK	! with the empty string that ends getenv's
+	jb	__nomem		! copies
 	cmp	ax,#__end	! and lies past the BSS
 	jb	__nomem
 	mov	di,#__heap	! the heap's top, first in the BSS
 	stosw
-	xor	ax,ax		! the rest of the BSS cleared, but for the
-	mov	cx,#___stdout	! output buffer at its end, which is written
+	xchg	ax,bx
+	xor	ax,ax
+	mov	[bx],al
+	mov	cx,#___stdout	! the rest of the BSS cleared, but for the
+				! output buffer at its end, which is written
 	sub	cx,di		! before it is read
 	rep
 	stosb
@@ -105,4 +109,4 @@ old:	.ascii	"DRVLINE needs DOS 2.0 or later"
 
 ! The BSS starts here, for this module is linked first.
 	.bss
-	.comm	__heap,2	! the heap's top, where getenv's copies end
+	.comm	__heap,2	! the heap's top, where getenv's copies start

@@ -421,12 +421,12 @@ void add(const char *suite, const char *name, std::function<void()> body)
 }
 
 // The need in paragraphs for the typical value, from the linker's map of
-// DRVLINE.COM: its BSS's end, the stack it keeps, and getenv's copy of the
-// value with its NUL.
+// DRVLINE.COM: its BSS's end, the stack it keeps, the NUL that ends
+// getenv's copies, and its copy of BLASTER=value with its NUL.
 unsigned need_from(const std::string &map)
 {
 	std::string s = read_file(map);
-	unsigned long bytes = typical.size() + 1;
+	unsigned long bytes = 1 + sizeof "BLASTER=" - 1 + typical.size() + 1;
 	for (const char *name : {"__end", "STACK"}) {
 		std::regex sym(std::string(" start +") + name +
 		               " +[0-9a-f] +([0-9a-f]+) ");

@@ -87,7 +87,7 @@ refused(".byte $d5,$07" "D5 07 has a base other than 10")
 refused("push ax\n\tpop ax\n\t.byte $0f,$a2" "at 0x102 \\(the entry \\+ 2\\): 0F"
 	start.s "start:\n")
 # An instruction across a label, a jump into one, and out of the code.
-refused(".byte $b8" "at 0x[0-9a-f]+ \\(same \\+ [0-9]+\\): B8 [0-9A-F ]+: the instruction runs into the next label"
+refused(".byte $b8" "at 0x[0-9a-f]+ \\([_a-z]+ \\+ [0-9]+\\): B8 [0-9A-F ]+: the instruction runs into the next label"
 	env.s "done:\n")
 refused("jmp mid+1\nmid:\n\tmov ax,#$A20F"
 	"at 0x100 \\(start \\+ 0\\): a jump at 0x103 \\(mid \\+ 1\\), inside an instruction")

@@ -23,7 +23,8 @@ run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}"
 	-DDRVLINE_COM_MAX=4096)
 
 # a.cpp with FIND replaced by REPLACE built and run as above: SAYS is the
-# refusal's reason, or empty for a change that must build and run.
+# refusal's reason, or empty for a change that must build and run. The
+# list more_envs, where set, holds further values to run it on.
 function(change name find replace says)
 	build_changed("${src}" a.cpp "${find}" "${replace}" "${dir}"
 		"drvline;drvline-com" out rc)
@@ -64,7 +65,7 @@ function(change name find replace says)
 	if(NOT rc EQUAL 0)
 		message(FATAL_ERROR "${name}: the build failed:\n${out}")
 	endif()
-	foreach(e IN LISTS envs ITEMS unset)
+	foreach(e IN LISTS envs more_envs ITEMS unset)
 		if(e STREQUAL "unset")
 			set(vars "${other}")
 		else()
@@ -260,3 +261,9 @@ change(computed-format [[	if (*pbuf != '\0')
 		printf(f, pbuf);
 	}
 ]] "")
+# getenv for each field: one copy for them all.
+string(REPEAT "A1 " 3000 fields)
+set(more_envs "${fields}I5")
+change(getenv-each-field "		case 'A': vp = &pbuf; break;\n"
+	"		case 'A': vp = &pbuf; (void)getenv(\"BLASTER\"); break;\n" "")
+unset(more_envs)

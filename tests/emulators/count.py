@@ -30,7 +30,7 @@
 # before SP lies in the block, and a longer value costs more by what it
 # adds; that, with the interrupts' bytes, it runs in a block of exactly
 # the paragraphs its map says it needs for the value (its __end, its
-# STACK and the value's copy), and in a large block, while one paragraph
+# STACK and the copy of BLASTER=value), and in a large block, while one paragraph
 # less gives the refusal; none writes outside the block; and that on
 # DOS 1 it says it needs DOS 2.0 and ends by INT 20h, the environment's
 # segment unread. Exits 77 with a line "SKIP: why" where
@@ -232,10 +232,11 @@ def test(com, map_text):
         bad.append(f"instructions for the typical value, 1,000 and 2,000 "
                    f"bytes more: {n}, not growing by the same")
     # The blocks, with the interrupts' bytes below SP: the need for the
-    # value is the program, its stack and the value's copy with its NUL.
+    # value is the program, its stack, the NUL that ends getenv's copies
+    # and its copy of NAME=value with its NUL.
     for value in (TYPICAL, "BLASTER=" + "x" * 19979 + TYPICAL[8:]):
         size = len(value) - 8
-        need = (end + stack + size + 1 + 15) // 16
+        need = (end + stack + 1 + len(value) + 1 + 15) // 16
         line = f"a value of {size:,} bytes"
         expect(f"{line} in a block of 9000h paragraphs",
                run(com, [value], 0x9000, irq=True), LINE, 0)
