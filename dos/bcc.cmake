@@ -18,8 +18,20 @@
 # and format.o, C89's. LINKS, a file, gets the one the program needs,
 # from LAYERDIR: printf.o where each printf is a call with a literal
 # format of %s and %% alone, format.o where any is not.
+#
+# The start-up keeps the stack that main's deepest chain of calls takes
+# (stack.cmake), up to STACK_LIMIT bytes: START, its source, is written
+# to DIR with that for @FRAME@.
 # SPDX-License-Identifier: ISC
 cmake_minimum_required(VERSION 3.21)
+
+# Fails the build naming AT, a file:line of the program, and saying WHY.
+function(fail_at at)
+	string(REPLACE "${NAME}:" "${SOURCE}:" at "${at}")
+	string(CONCAT why ${ARGN})
+	file(REMOVE "${DIR}/${NAME}.s.tmp")
+	message(FATAL_ERROR "${at}: ${why}")
+endfunction()
 
 execute_process(COMMAND ${BCC} ${FLAGS} -o ${NAME}.s.tmp ${NAME}
 	WORKING_DIRECTORY "${DIR}" RESULT_VARIABLE rc
@@ -61,6 +73,8 @@ set(file "")
 set(line 0)
 set(defined)
 set(used) # each name:file:line
+set(stack_lines) # the lines for stack.cmake, and where each came from
+set(line_at)
 set(labels) # the string labels before the text they name
 set(formats) # the labels of printf's literal formats
 set(format "") # the last label the program loaded, while it is pushed
@@ -109,6 +123,10 @@ foreach(l IN LISTS lines)
 	elseif(l MATCHES "^(!|\\.ascii)")
 		continue()
 	endif()
+	if(NOT l STREQUAL "")
+		list(APPEND stack_lines "${l}")
+		list(APPEND line_at "${file}:${line}")
+	endif()
 	if(l MATCHES "^export\t_(.*)")
 		set(function "${CMAKE_MATCH_1}")
 		set(starts "${file}:${line}")
@@ -121,9 +139,12 @@ foreach(l IN LISTS lines)
 			"${line} bcc wrote: ${l})")
 	endif()
 	# What the line defines, and the names it uses.
-	if(l MATCHES "^([A-Za-z_][A-Za-z0-9_]*):" OR
-			l MATCHES "^(export|\\.comm|\\.lcomm)\t([A-Za-z_][A-Za-z0-9_]*)")
-		list(APPEND defined ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+	if(l MATCHES "^([A-Za-z_][A-Za-z0-9_]*):")
+		list(APPEND defined ${CMAKE_MATCH_1})
+		continue()
+	endif()
+	if(l MATCHES "^(export|\\.comm|\\.lcomm)\t([A-Za-z_][A-Za-z0-9_]*)")
+		list(APPEND defined ${CMAKE_MATCH_2})
 		continue()
 	endif()
 	if(l MATCHES "^([A-Za-z_][A-Za-z0-9_]*)\t=")
@@ -175,6 +196,12 @@ foreach(u IN LISTS used)
 	message(FATAL_ERROR "${at}: ${c} is not in the DOS layer; it has "
 		"${has}")
 endforeach()
+set(LINES ${stack_lines})
+set(LINE_AT ${line_at})
+include(${CMAKE_CURRENT_LIST_DIR}/stack.cmake)
+set(FRAME ${stack_depth})
+configure_file(${START} ${DIR}/start.s @ONLY)
+
 foreach(f IN LISTS formats)
 	string(REPLACE "%%" "" t "${text${f}}")
 	string(REPLACE "%s" "" t "${t}")

@@ -8,9 +8,10 @@
 ! no stack: a hardware interrupt, which runs on whatever stack it finds,
 ! finds this one from the 9th on.
 !
-! Below the top STACK bytes are kept for the stack: main's locals, which
-! bcc reaches from bp only within 32 KiB, the calls main makes, and room
-! for the hardware interrupts (with no STACKS= in CONFIG.SYS, as on an
+! Below the top STACK bytes are kept for the stack: what main and the
+! functions it calls take at their deepest, which the build works out
+! from bcc's code and writes for @FRAME@ here, the layer's calls, and
+! room for the hardware interrupts (with no STACKS= in CONFIG.SYS, as on an
 ! 8088's DOS or any DOS before 3.2, DOS's own budget for them is 9 of 128
 ! bytes). What lies between the BSS and that is the heap, where getenv
 ! copies the strings it finds, from the top down, after the empty string
@@ -26,8 +27,8 @@
 !
 ! SPDX-License-Identifier: ISC
 
-FRAME	=	32768		! bcc's reach from bp
-CALLS	=	512		! what main pushes, and the layer's own calls
+FRAME	=	@FRAME@		! main's deepest chain of calls, by the build
+CALLS	=	512		! the layer's own calls
 IRQS	=	1152		! 9 interrupts of 128 bytes
 STACK	=	(4+FRAME+CALLS+IRQS+15)/16*16	! and main's return and bp
 

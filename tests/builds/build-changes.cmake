@@ -1,7 +1,8 @@
 # Changes a maintainer might make to a.cpp, valid C in its shape: each is
 # built for Linux and for DOS in one tree, and both programs are run on
-# the same environments, DRVLINE.COM on an emulated x86 (count.py), with
-# the interrupts' bytes below its stack. Each either prints what drvline
+# the same environments, DRVLINE.COM on an emulated x86 (count.py) in a
+# block of exactly the memory its map says it needs, with the interrupts'
+# bytes below its stack. Each either prints what drvline
 # prints on Linux, on standard output and on standard error, byte for
 # byte but for the CR LF, with the same exit status; or, where DOS
 # cannot serve it, is refused by the build in a line that names a.cpp's
@@ -24,12 +25,21 @@ run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}"
 
 # a.cpp with FIND replaced by REPLACE built and run as above: SAYS is the
 # refusal's reason, or empty for a change that must build and run. The
-# list more_envs, where set, holds further values to run it on.
+# list more_envs, where set, holds further values to run it on; before,
+# where set, functions to put before main.
 function(change name find replace says)
+	set(base "${a}")
+	if(DEFINED before)
+		# The change is in a.cpp with BEFORE put in before main.
+		string(REPLACE "\nint main()" "\n${before}\nint main()" base "${a}")
+		file(WRITE "${src}/a.cpp" "${base}")
+		set(SRC "${src}")
+	endif()
 	build_changed("${src}" a.cpp "${find}" "${replace}" "${dir}"
 		"drvline;drvline-com" out rc)
-	string(FIND "${a}" "${find}" at)
-	string(REPLACE "${find}" "${replace}" changed "${a}")
+	file(WRITE "${src}/a.cpp" "${a}")
+	string(FIND "${base}" "${find}" at)
+	string(REPLACE "${find}" "${replace}" changed "${base}")
 	if(out MATCHES "as86 |ld86 ")
 		message(FATAL_ERROR "${name}: as86 or ld86 failed:\n${out}")
 	endif()
@@ -39,6 +49,9 @@ function(change name find replace says)
 		string(FIND "${changed}" "int main(" first)
 		if(at LESS first)
 			set(first ${at})
+		endif()
+		if(DEFINED before)
+			string(FIND "${changed}" "${before}" first)
 		endif()
 		string(SUBSTRING "${changed}" 0 ${first} before)
 		string(REGEX MATCHALL "\n" nl "${before}")
@@ -74,7 +87,8 @@ function(change name find replace says)
 		execute_process(COMMAND env -i ${vars} "${dir}/drvline"
 			OUTPUT_FILE "${dir}/linux.out" ERROR_FILE "${dir}/linux.err"
 			RESULT_VARIABLE linux_rc)
-		execute_process(COMMAND "${count}" --irq "--stdout=${dir}/dos.out"
+		execute_process(COMMAND "${count}" --irq
+			"--exact=${dir}/DRVLINE.map" "--stdout=${dir}/dos.out"
 			"--stderr=${dir}/dos.err" "${dir}/DRVLINE.COM" ${vars}
 			OUTPUT_VARIABLE st RESULT_VARIABLE count_rc)
 		if(count_rc EQUAL 77)
@@ -267,3 +281,34 @@ set(more_envs "${fields}I5")
 change(getenv-each-field "		case 'A': vp = &pbuf; break;\n"
 	"		case 'A': vp = &pbuf; (void)getenv(\"BLASTER\"); break;\n" "")
 unset(more_envs)
+# Helpers: a large frame below main's, and recursion, which has no bound.
+set(before [[static int first(const char *s)
+{
+	char tmp[6000];
+	tmp[5999] = *s;
+	strcpy(tmp, s);
+	return tmp[0] == 'A';
+}
+]])
+change(large-helper "${copy}" [[	strcpy(buf, v);
+	if (first(buf) && *v == '\0')
+		return 3;
+]] "")
+set(before [[static char *skip(char *s)
+{
+	return *s == ' ' ? skip(s + 1) : s;
+}
+]])
+change(recursion "${copy}" [[	strcpy(buf, skip((char *)v));
+]] "a call that can come back to itself")
+set(before [[static int deep(const char *s)
+{
+	char tmp[9000];
+	strcpy(tmp, s);
+	return tmp[0];
+}
+]])
+change(chain-too-deep "${copy}" [[	strcpy(buf, v);
+	(void)deep(buf);
+]] "main and what it calls take [0-9]+ bytes of stack, more than")
+unset(before)

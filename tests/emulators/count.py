@@ -9,13 +9,15 @@
 # written past the block and below it, how often PSP:2Ch was read, and
 # what went to handles 1 and 2, as Python literals.
 #
-#   count.py [--paras=N] [--irq] [--dos1] [--stdout=FILE] [--stderr=FILE]
-#            COM [NAME=VALUE ...]
+#   count.py [--paras=N|--exact=MAP] [--irq] [--dos1] [--stdout=FILE]
+#            [--stderr=FILE] COM [NAME=VALUE ...]
 #   count.py --test COM MAP
 #
 # The environment holds the NAME=VALUE strings given; the program gets a
 # block of N paragraphs (default 1000h, 64 KiB), its PSP included, and
-# SP=FFFEh as DOSBox sets it whatever the block's size. With --irq, before
+# SP=FFFEh as DOSBox sets it whatever the block's size; with --exact, a
+# block of exactly what the map MAP says it needs for the values it looks
+# up (a first run tells which), its PSP included. With --irq, before
 # each instruction from the 9th on, the 1,152 bytes below SS:SP are
 # overwritten, wrapping within the segment as pushes do, as the hardware
 # interrupts that DOS lets run on a program's stack (9 of 128 bytes)
@@ -64,7 +66,7 @@ def in_psp(sp):
     return 0 < sp <= 0x100
 
 
-def run(com, env, paras=0x1000, irq=False, dos1=False):
+def run(com, env, paras=0x1000, irq=False, dos1=False, heap=None):
     uc = Uc(UC_ARCH_X86, UC_MODE_16)
     uc.mem_map(0, 0x100000)
     block = b"".join(e.encode("latin-1") + b"\0" for e in env) + b"\0"
@@ -172,6 +174,9 @@ def run(com, env, paras=0x1000, irq=False, dos1=False):
                 end=PSP * 16 + 0x2D)
     uc.hook_add(UC_HOOK_INTR, intr)
     uc.emu_start(0x100, 0x100000)
+    if heap is not None:  # where getenv's copies start now
+        st["heap"] = int.from_bytes(uc.mem_read(PSP * 16 + heap, 2),
+                                    "little")
     return st
 
 
@@ -183,6 +188,16 @@ def symbol(map_text, name):
     m = re.search(r"^ *start +" + name + r" +[0-9a-f] +([0-9a-f]+) ",
                   map_text, re.M)
     return int(m.group(1), 16) if m else None
+
+
+def exact(com, map_text, env, dos1=False):
+    """The paragraphs the program needs for ENV, by its map: __end, STACK,
+    the NUL that ends getenv's copies, and the copies a run takes."""
+    end, stack = symbol(map_text, "__end"), symbol(map_text, "STACK")
+    heap = symbol(map_text, "__heap")
+    st = run(com, env, 0x1000, heap=heap, dos1=dos1)
+    used = 0x10000 - stack - 1 - st["heap"] if "heap" in st else 0
+    return (end + stack + 1 + used + 15) // 16
 
 
 def test(com, map_text):
@@ -260,10 +275,12 @@ def main(argv):
         for b in bad:
             print(f"{argv[1]}: {b}")
         raise SystemExit(1 if bad else 0)
-    paras, irq, dos1, files = 0x1000, False, False, {}
+    paras, irq, dos1, files, need = 0x1000, False, False, {}, None
     while argv and argv[0].startswith("--"):
         if argv[0].startswith("--paras="):
             paras = int(argv.pop(0)[8:], 0)
+        elif argv[0].startswith("--exact="):
+            need = argv.pop(0)[8:]
         elif argv[0].startswith("--stdout="):
             files[1] = argv.pop(0)[9:]
         elif argv[0].startswith("--stderr="):
@@ -275,12 +292,16 @@ def main(argv):
         else:
             break
     if not argv:
-        raise SystemExit("usage: count.py [--paras=N] [--irq] [--dos1] "
-                         "[--stdout=FILE] [--stderr=FILE] COM "
+        raise SystemExit("usage: count.py [--paras=N|--exact=MAP] [--irq] "
+                         "[--dos1] [--stdout=FILE] [--stderr=FILE] COM "
                          "[NAME=VALUE ...]\n"
                          "       count.py --test COM MAP")
     with open(argv[0], "rb") as f:
         com = f.read()
+    if need is not None:
+        with open(need) as m:
+            paras = exact(com, m.read(), argv[1:], dos1)
+        print("paras", hex(paras))
     st = run(com, argv[1:], paras, irq, dos1)
     for h, name in files.items():
         with open(name, "wb") as f:
