@@ -8,9 +8,9 @@
 #include <stddef.h>
 
 /*
- * A copy of the value, of its own at each call, in the program's segment;
- * where there is no room for it, the program ends with "Not enough
- * memory" and errorlevel 2.
+ * The value, copied into the program's segment with its name: a name
+ * asked for again gets the same copy. Where there is no room for it,
+ * the program ends with "Not enough memory" and errorlevel 2.
  */
 char *getenv(const char *name);
 

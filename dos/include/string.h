@@ -1,5 +1,5 @@
 /*
- * drvline's DOS layer: the string calls a.cpp uses.
+ * drvline's DOS layer: strlen and strcpy.
  * SPDX-License-Identifier: ISC
  */
 #ifndef DOS_STRING_H
