@@ -17,10 +17,11 @@ if(uid STREQUAL "0")
 endif()
 set(src "${work}/src")
 copy_sources("${src}" 022)
-file(READ "${src}/CMakeLists.txt" text)
-string(REGEX REPLACE "set\\(DRVLINE_RELEASE_DATE [0-9-]+\\)"
-	"set(DRVLINE_RELEASE_DATE 2026-03-08)" text "${text}")
-file(WRITE "${src}/CMakeLists.txt" "${text}")
+file(READ "${src}/NEWS" text)
+string(REPLACE "." "\\." v "${VERSION}")
+string(REGEX REPLACE "\n${v} \\([^)]*\\)\n" "\n${VERSION} (2026-03-08)\n"
+	text "${text}")
+file(WRITE "${src}/NEWS" "${text}")
 set(files drvline.zip drvline-${VERSION}-dos.zip
 	svardos/drvline-${VERSION}.svp svardos/drvline-${VERSION}.zip)
 foreach(way "utc;022;UTC0" "havana;${strict};America/Havana")
