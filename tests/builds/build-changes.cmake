@@ -246,11 +246,12 @@ change(long-arithmetic "${copy}" [[	strcpy(buf, v);
 change(main-arguments "int main()" "int main(int argc, char **argv)"
 	"main's arguments are not in the DOS layer")
 change(missing-header "#include <string.h>\n"
-	"#include <string.h>\n#include <ctype.h>\n" "the DOS layer has no such header")
+	"#include <string.h>\n#include <ctype.h>\n"
+	"the DOS layer has no such header")
 # printf's conversions, flags, widths and precisions, as glibc prints them,
 # for values that an int of 16 bits holds, and longs.
-change(printf-formats "	putchar('\\n');\n" [[	printf("[%d|%i|%u|%o|%x|%X|%c|%s|%%]", -42, 42, 42u, 42, 255, 255,
-	    'q', "str");
+change(printf-formats "	putchar('\\n');\n" [[	printf("[%d|%i|%u|%o|%x|%X|%c|%s|%%]",
+	    -42, 42, 42u, 42, 255, 255, 'q', "str");
 	printf("[%5d|%-5d|%05d|%+d|% d|%+5d|%-+5d|% 05d|%-05d|%+ d]", 42, 42,
 	    -42, 42, 42, -42, 42, 42, 4, 5);
 	printf("[%.3d|%.0d|%5.3d|%-8.4x|%05.2d|%.0u|%3.0d]", 7, 0, -7, 255,

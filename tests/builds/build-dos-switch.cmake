@@ -1,9 +1,9 @@
 # DRVLINE_DOS, a packager's choice: OFF builds drvline alone where bcc is
 # installed, the targets made of DRVLINE.COM each fail with one line that
-# says why, and its tests are skipped saying so, or fail under CI=true; ON makes a missing bcc, as86 or ld86 a configure error
-# that names them and the Debian packages; AUTO, the default, a tree
-# without them says why in its packages' targets too; anything else is
-# refused.
+# says why, and its tests are skipped saying so, or fail under CI=true;
+# ON makes a missing bcc, as86 or ld86 a configure error that names them
+# and the Debian packages; AUTO, the default, a tree without them says
+# why in its packages' targets too; anything else is refused.
 # SPDX-License-Identifier: ISC
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 

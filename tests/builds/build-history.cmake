@@ -11,7 +11,6 @@ if(NOT checkout)
 	skip("${SRC} is not a git checkout: no history to find a release in"
 		ALWAYS)
 endif()
-# is not yet released.
 execute_process(COMMAND git -C "${SRC}" log --all --format=%H
 	"--grep=^Release: ${VERSION}$" OUTPUT_VARIABLE commits)
 string(REGEX MATCHALL "[0-9a-f]+" commits "${commits}")

@@ -17,8 +17,8 @@ file(READ "${src}/NEWS" news)
 if(news MATCHES "\n${v} \\(([0-9]+-[0-9]+-[0-9]+)\\)\n")
 	set(date ${CMAKE_MATCH_1})
 endif()
-string(REGEX REPLACE "\n${v} \\(not yet released\\)\n" "\n${VERSION} (${date})\n"
-	news "${news}")
+string(REGEX REPLACE "\n${v} \\(not yet released\\)\n"
+	"\n${VERSION} (${date})\n" news "${news}")
 
 # Each dated file, and each entry of each ZIP, must carry DATE.
 function(dated)

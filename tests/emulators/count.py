@@ -32,8 +32,8 @@
 # before SP lies in the block, and a longer value costs more by what it
 # adds; that, with the interrupts' bytes, it runs in a block of exactly
 # the paragraphs its map says it needs for the value (its __end, its
-# STACK and the copy of BLASTER=value), and in a large block, while one paragraph
-# less gives the refusal; none writes outside the block; and that on
+# STACK and the copy of BLASTER=value), and in a large block, while one
+# paragraph less gives the refusal; none writes outside the block; and that on
 # DOS 1 it says it needs DOS 2.0 and ends by INT 20h, the environment's
 # segment unread. Exits 77 with a line "SKIP: why" where
 # python3-unicorn is missing.

@@ -8,7 +8,7 @@
 ! The switch makes standard output (handle 1) answer as some DOS would:
 !   /F  a file on a full disk: a write writes nothing and says so only
 !       through the count
-!   /E  a disk diskerr found after the write: writes go through, but a
+!   /E  a disk error found after the write: writes go through, but a
 !       commit (68h) or a close (3Eh) answers CF=1 AX=6, as FreeDOS and
 !       MS-DOS 4 do
 !   /2  DOS 2, which has no commit: 68h answers AL=0, the carry unchanged
@@ -235,7 +235,7 @@ hook:
 after:
 	cmp	ah,#$68
 	je	commit
-	cmp	ah,#$3e		! /E: a close finds the diskerr too
+	cmp	ah,#$3e		! /E: a close finds the disk error too
 	jne	chain
 	cseg
 	cmp	byte [mode],#$45
