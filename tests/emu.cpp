@@ -1,4 +1,5 @@
-// Runs DOSBox, or DOSBox-X under Node (emulators/run.js), on a batch file
+// Runs DOSBox, or DOSBox-X (the system's, or under Node through
+// emulators/run.js where the system has none), on a batch file
 // in a folder that becomes drive C:, with a timeout; and the scratch
 // folders, skips and files that the DOS and package harnesses share.
 // SPDX-License-Identifier: ISC
@@ -101,8 +102,17 @@ int tidy(int rc, const fs::path &dir)
 	return rc;
 }
 
+// DOSBox-X as the system's own program, as Debian 13 packages it; where
+// there is none, the npm package's, under Node.
+static bool system_dosbox_x()
+{
+	return system("command -v dosbox-x >/dev/null 2>&1") == 0;
+}
+
 std::string emulator_missing(const Emulator &e)
 {
+	if (!e.cpu.empty() && system_dosbox_x())
+		return "";
 	if (e.cpu.empty())
 		return system("command -v dosbox >/dev/null 2>&1") == 0
 		           ? ""
@@ -156,6 +166,34 @@ std::string run_batch(const Emulator &e, const fs::path &c,
 		                     "\"\r\nc:\r\ncall RUN.BAT\r\nexit\r\n");
 	std::string secs = std::to_string(e.timeout_s);
 	std::string idle = std::to_string(e.idle_s);
+	// The system's DOSBox-X, headless (-silent), with what varies between
+	// runs fixed or off, as run.js has it; the CPU type it took goes to
+	// CPUTYPE.TXT, for one it does not know becomes "auto" silently.
+	bool native = !e.cpu.empty() && system_dosbox_x();
+	if (native) {
+		fs::remove(c / "CPUTYPE.TXT");
+		write_file(
+		    conf,
+		    "[sdl]\nautolock=false\n[log]\nlogfile=\n"
+		    "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
+		    "startbanner=false\nfastbioslogo=true\n"
+		    "quit warning=false\n"
+		    "[cpu]\ncore=normal\ncputype=" +
+		        e.cpu +
+		        "\ncycles=fixed 20000\n"
+		        "[mixer]\nnosound=true\n[sblaster]\nsbtype=none\n"
+		        "[gus]\ngus=false\n[speaker]\npcspeaker=false\n"
+		        "tandy=off\ndisney=false\n[midi]\nmpu401=none\n"
+		        "[joystick]\njoysticktype=none\n"
+		        "[serial]\nserial1=disabled\nserial2=disabled\n"
+		        "[parallel]\nparallel1=disabled\n"
+		        "[dos]\nxms=false\nems=false\numb=false\n"
+		        "keyboardlayout=none\n[ipx]\nipx=false\n"
+		        "[autoexec]\n@echo off\nmount -q c \"" +
+		        c.string() +
+		        "\"\nc:\nconfig -get \"cpu cputype\" >CPUTYPE.TXT\n"
+		        "set CONFIG=\ncall RUN.BAT\nexit\n");
+	}
 
 	for (int attempt = 1;; attempt++) {
 		pid_t pid = fork();
@@ -173,7 +211,12 @@ std::string run_batch(const Emulator &e, const fs::path &c,
 			dup2(fd, 2);
 			int in = open("/dev/null", O_RDONLY);
 			dup2(in, 0);
-			if (e.cpu.empty())
+			if (native)
+				execlp("dosbox-x", "dosbox-x", "-silent",
+				       "-nopromptfolder", "-conf",
+				       conf.c_str(), "-time-limit",
+				       secs.c_str(), (char *)nullptr);
+			else if (e.cpu.empty())
 				execlp("dosbox", "dosbox", "-conf",
 				       conf.c_str(), "-noconsole",
 				       (char *)nullptr);
@@ -184,11 +227,40 @@ std::string run_batch(const Emulator &e, const fs::path &c,
 			_exit(127);
 		}
 		// run.js stops a hung DOS itself; this is for the emulator.
-		auto end = std::chrono::steady_clock::now() +
-		           std::chrono::seconds(e.timeout_s + 30);
+		// The system's DOSBox-X counts as hung when nothing on C:
+		// has changed for idle_s, for each program the tests run
+		// writes a file there.
+		auto start = std::chrono::steady_clock::now();
+		auto end = start + std::chrono::seconds(e.timeout_s + 30);
+		auto changed = fs::file_time_type::min();
+		auto last = start;
 		int st = 0;
 		while (waitpid(pid, &st, WNOHANG) == 0) {
-			if (std::chrono::steady_clock::now() > end) {
+			auto now = std::chrono::steady_clock::now();
+			if (native) {
+				std::error_code ec;
+				for (auto &f :
+				     fs::recursive_directory_iterator(c, ec)) {
+					auto t = f.last_write_time(ec);
+					if (!ec && t > changed) {
+						changed = t;
+						last = now;
+					}
+				}
+				if (now - last > std::chrono::seconds(e.idle_s) ||
+				    now - start >
+				        std::chrono::seconds(e.timeout_s)) {
+					kill(-pid, SIGKILL);
+					waitpid(pid, &st, 0);
+					return "DOS hung: nothing on C: changed for " +
+					       idle + " s, or it was still running "
+					       "after " +
+					       secs + " s, and it was stopped; "
+					       "the log is " +
+					       log;
+				}
+			}
+			if (now > end) {
 				kill(-pid, SIGKILL);
 				waitpid(pid, &st, 0);
 				return "the emulator did not finish within " +
@@ -199,7 +271,13 @@ std::string run_batch(const Emulator &e, const fs::path &c,
 			    std::chrono::milliseconds(20));
 		}
 		int rc = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-		if (!e.cpu.empty()) {
+		if (native) {
+			std::string took = read_file(c / "CPUTYPE.TXT");
+			took.erase(took.find_last_not_of("\r\n ") + 1);
+			if (took != e.cpu)
+				return "DOSBox-X ran cputype \"" + took +
+				       "\", not " + e.cpu + "; the log is " + log;
+		} else if (!e.cpu.empty()) {
 			// DOSBox-X's own traps come at random: boot again,
 			// once.
 			if (rc == 3 && attempt == 1)

@@ -1,5 +1,6 @@
-// Runs a batch file on DOS: in DOSBox, or in DOSBox-X (under Node, through
-// emulators/run.js) on a chosen CPU, headless and with a timeout.
+// Runs a batch file on DOS: in DOSBox, or in DOSBox-X on a chosen CPU (the
+// system's dosbox-x where there is one, else under Node, through
+// emulators/run.js), headless and with a timeout.
 // SPDX-License-Identifier: ISC
 #pragma once
 

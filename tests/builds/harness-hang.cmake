@@ -5,7 +5,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 # xor eax, eax; then the exit, which a 286 never reaches. The map says
 # what the harness needs to read.
-need(node)
+find_program(system_dosbox_x dosbox-x NO_CACHE)
+if(NOT system_dosbox_x)
+	need(node)
+endif()
 set(com "${work}/SPIN.COM")
 execute_process(COMMAND sh -c [[printf '\146\061\300\270\000\114\315\041' >"$1"]]
 	sh "${com}")
