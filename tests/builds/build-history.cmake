@@ -1,6 +1,7 @@
 # The release of VERSION in the sources' own history, found as README says:
 # one commit at most, and there CMakeLists.txt has the version and NEWS
-# dates it; until then, NEWS says that it is not yet released. Sources
+# dates it; until then, NEWS says that it is not yet released. The
+# release's tarball, made from there by tools/release-tarball. Sources
 # that are not a git checkout have no history to read: skipped.
 # SPDX-License-Identifier: ISC
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
@@ -38,4 +39,22 @@ else()
 			"${VERSION}, and NEWS does not say that it is not "
 			"yet released")
 	endif()
+endif()
+
+# tools/release-tarball makes the tarball of the release commit, or says
+# that there is none, and leaves the checkout as it was.
+execute_process(COMMAND git -C "${SRC}" status --porcelain
+	OUTPUT_VARIABLE before)
+execute_process(COMMAND "${SRC}/tools/release-tarball" ${VERSION} "${work}"
+	OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+execute_process(COMMAND git -C "${SRC}" status --porcelain
+	OUTPUT_VARIABLE after)
+if(n EQUAL 1)
+	set(ok rc EQUAL 0 AND EXISTS "${work}/drvline-${VERSION}.tar.gz")
+else()
+	set(ok rc EQUAL 1 AND out MATCHES "${v} has no release commit")
+endif()
+if(NOT (${ok}) OR NOT before STREQUAL after)
+	message(FATAL_ERROR "tools/release-tarball ${VERSION} exited ${rc} "
+		"and said:\n${out}")
 endif()
