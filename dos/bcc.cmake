@@ -25,7 +25,8 @@
 # SPDX-License-Identifier: ISC
 cmake_minimum_required(VERSION 3.21)
 
-# Fails the build naming AT, a file:line of the program, and saying WHY.
+# Fails the build naming AT, a file:line of the program, and saying WHY
+# (with no ";", which would part it).
 function(fail_at at)
 	string(REPLACE "${NAME}:" "${SOURCE}:" at "${at}")
 	string(CONCAT why ${ARGN})
@@ -132,11 +133,9 @@ foreach(l IN LISTS lines)
 		set(starts "${file}:${line}")
 	endif()
 	if(l MATCHES "\\$FFFFFFFFFFFF")
-		string(REPLACE "${NAME}:" "${SOURCE}:" starts "${starts}")
-		file(REMOVE "${DIR}/${NAME}.s.tmp")
-		message(FATAL_ERROR "${starts}: ${function}'s locals take more "
-			"than the 32 KiB below bp that bcc reaches on DOS (at line "
-			"${line} bcc wrote: ${l})")
+		fail_at("${starts}" "${function}'s locals take more than the 32 KiB "
+			"below bp that bcc reaches on DOS (at line ${line} bcc wrote: "
+			"${l})")
 	endif()
 	# What the line defines, and the names it uses.
 	if(l MATCHES "^([A-Za-z_][A-Za-z0-9_]*):")
@@ -171,7 +170,6 @@ foreach(u IN LISTS used)
 	string(REGEX MATCH "^([^:]*):(.*)$" u "${u}")
 	set(n "${CMAKE_MATCH_1}")
 	set(at "${CMAKE_MATCH_2}")
-	string(REPLACE "${NAME}:" "${SOURCE}:" at "${at}")
 	if(n IN_LIST defined)
 		continue()
 	endif()
@@ -182,19 +180,19 @@ foreach(u IN LISTS used)
 	if(c IN_LIST LAYER)
 		continue()
 	endif()
-	file(REMOVE "${DIR}/${NAME}.s.tmp")
 	if(n STREQUAL "___mkargv")
-		message(FATAL_ERROR "${at}: main's arguments are not in the DOS "
-			"layer, and DRVLINE.COM takes none: declare int main()")
+		fail_at("${at}" "main's arguments are not in the DOS layer, and "
+			"DRVLINE.COM takes none: declare int main()")
 	elseif(n MATCHES "^l[a-z]+$")
-		message(FATAL_ERROR "${at}: long arithmetic (bcc's ${n}) is not "
-			"in the DOS layer: use int or unsigned")
+		fail_at("${at}" "long arithmetic (bcc's ${n}) is not in the DOS "
+			"layer: use int or unsigned")
 	elseif(NOT n MATCHES "^_")
-		message(FATAL_ERROR "${at}: ${n}, which bcc calls for this line, "
-			"is not in the DOS layer")
+		fail_at("${at}" "${n}, which bcc calls for this line, is not in the "
+			"DOS layer")
 	endif()
-	message(FATAL_ERROR "${at}: ${c} is not in the DOS layer; it has "
-		"${has}")
+	string(REPLACE "${NAME}:" "${SOURCE}:" at "${at}")
+	file(REMOVE "${DIR}/${NAME}.s.tmp")
+	message(FATAL_ERROR "${at}: ${c} is not in the DOS layer; it has ${has}")
 endforeach()
 set(LINES ${stack_lines})
 set(LINE_AT ${line_at})
