@@ -252,12 +252,7 @@ zeros:
 	test	byte FLAGS[bp],#ZERO
 	jz	field
 	mov	ax,WIDTH[bp]
-	cmp	byte PREFIX[bp],#0
-	je	precise
-	dec	ax
-	cmp	byte PREFIX+1[bp],#0
-	je	precise
-	dec	ax
+	call	unprefixed
 precise:
 	sub	ax,cx
 	jle	field
@@ -270,13 +265,7 @@ field:
 	mov	ax,WIDTH[bp]
 	sub	ax,cx
 	sub	ax,ZEROS[bp]
-	cmp	byte PREFIX[bp],#0
-	je	padding
-	dec	ax
-	cmp	byte PREFIX+1[bp],#0
-	je	padding
-	dec	ax
-padding:
+	call	unprefixed
 	mov	WIDTH[bp],ax	! now the spaces' count
 	test	byte FLAGS[bp],#LEFT
 	jnz	prefix
@@ -308,6 +297,17 @@ text:
 fielded:
 	pop	si
 	br	next
+
+! ax less the prefix's length.
+unprefixed:
+	cmp	byte PREFIX[bp],#0
+	je	unprefixed0
+	dec	ax
+	cmp	byte PREFIX+1[bp],#0
+	je	unprefixed0
+	dec	ax
+unprefixed0:
+	ret
 
 ! Puts WIDTH[bp] spaces, none for what is not above 0; keeps cx.
 spaces:
