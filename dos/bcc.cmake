@@ -17,7 +17,8 @@
 # The layer has two printfs: printf.o, for formats of %s and %% alone,
 # and format.o, C89's. LINKS, a file, gets the one the program needs,
 # from LAYERDIR: printf.o where each printf is a call with a literal
-# format of %s and %% alone, format.o where any is not.
+# format of %s and %% alone, format.o where any is not, with a line "# "
+# that names the first line that needs it.
 #
 # The start-up keeps the stack that main's deepest chain of calls takes
 # (stack.cmake), up to STACK_LIMIT bytes: START, its source, is written
@@ -79,17 +80,25 @@ set(line_at)
 set(labels) # the string labels before the text they name
 set(formats) # the labels of printf's literal formats
 set(format "") # the last label the program loaded, while it is pushed
-set(printf small)
+set(printf small) # or full, from printf_at, a file:line
+macro(need_full_printf)
+	if(printf STREQUAL "small")
+		set(printf full)
+		set(printf_at "${file}:${line}")
+	endif()
+endmacro()
 foreach(l IN LISTS lines)
 	string(STRIP "${l}" l)
 	# printf's formats: a label loaded, pushed, then printf called.
 	if(l MATCHES "^call\t_printf$")
 		if(format STREQUAL "")
-			set(printf full)
+			need_full_printf()
+		elseif(NOT DEFINED format_at${format})
+			set(format_at${format} "${file}:${line}")
 		endif()
 		list(APPEND formats ${format})
 	elseif(l MATCHES "_printf")
-		set(printf full)
+		need_full_printf()
 	endif()
 	if(l MATCHES "^mov\tbx,#(\\.[0-9A-Z]+)$")
 		set(format ${CMAKE_MATCH_1})
@@ -203,13 +212,17 @@ configure_file(${START} ${DIR}/start.s @ONLY)
 foreach(f IN LISTS formats)
 	string(REPLACE "%%" "" t "${text${f}}")
 	string(REPLACE "%s" "" t "${t}")
-	if(t MATCHES "%")
+	if(t MATCHES "%" AND printf STREQUAL "small")
 		set(printf full)
+		set(printf_at "${format_at${f}}")
 	endif()
 endforeach()
 if(printf STREQUAL "small")
 	file(WRITE "${LINKS}" "${LAYERDIR}/printf.o\n")
 else()
-	file(WRITE "${LINKS}" "${LAYERDIR}/format.o\n")
+	string(REPLACE "${NAME}:" "${SOURCE}:" printf_at "${printf_at}")
+	file(WRITE "${LINKS}" "${LAYERDIR}/format.o\n"
+		"# with C89's printf, which ${printf_at} needs, for a format that "
+		"is not a literal of %s and %% alone\n")
 endif()
 file(RENAME "${DIR}/${NAME}.s.tmp" "${OUT}")

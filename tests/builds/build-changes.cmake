@@ -313,3 +313,22 @@ change(chain-too-deep "${copy}" [[	strcpy(buf, v);
 	(void)deep(buf);
 ]] "main and what it calls take [0-9]+ bytes of stack, more than")
 unset(before)
+
+# In the 1 KiB of DRVLINE.COM as it ships, C89's printf does not fit: the
+# build says so, naming the line whose format needs it.
+set(dir "${work}/1k")
+run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}")
+set(find "		printf(\"/D%s \", dbuf);\n")
+build_changed("${src}" a.cpp "${find}" "		printf(\"/D%d \", 1);\n" "${dir}"
+	drvline-com out rc)
+string(FIND "${a}" "${find}" at)
+string(SUBSTRING "${a}" 0 ${at} before)
+string(REGEX MATCHALL "\n" nl "${before}")
+list(LENGTH nl n)
+math(EXPR n "${n} + 1")
+string(REGEX REPLACE "[ \t\n]+" " " said "${out}")
+if(rc EQUAL 0 OR NOT said MATCHES
+		"larger than 1024 bytes with C89's printf, which a\\.cpp:${n} needs")
+	message(FATAL_ERROR "printf(\"%d\") in 1 KiB: the build exited ${rc} "
+		"and said:\n${out}")
+endif()
