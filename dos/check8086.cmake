@@ -224,6 +224,7 @@ while(TRUE)
 	set(starts)
 	set(jumps)
 	set(guarded)
+	set(exits) # the INT 21h taken as DOS's exit
 	set(prev1 "") # the bytes of the five instructions before, prev1 last
 	set(prev2 "")
 	set(prev3 "")
@@ -278,6 +279,7 @@ while(TRUE)
 				"^(B4 4C|B8 .. 4C)$" AND NOT p IN_LIST exit_reached
 				AND NOT DEFINED label_name.${p})
 			set(insn_ends TRUE)
+			list(APPEND exits ${p})
 		endif()
 		# A switch's table: CS: JMP [BX+table], the table right after it,
 		# BX twice an index no greater than n: CMP AX,n or CMP AL,n and
@@ -342,12 +344,11 @@ while(TRUE)
 		if(t IN_LIST guarded)
 			fail("${at}: a jump into a switch's bound and table jump")
 		endif()
+		if(t IN_LIST exits)
+			list(APPEND exit_reached ${t}) # it may come with another AH
+			set(again TRUE)
+		endif()
 		if(t IN_LIST starts)
-			decode(${t})
-			if(insn_text STREQUAL "CD 21" AND NOT t IN_LIST exit_reached)
-				list(APPEND exit_reached ${t}) # may have another AH
-				set(again TRUE)
-			endif()
 			continue()
 		endif()
 		if(t LESS first OR t GREATER_EQUAL last)
