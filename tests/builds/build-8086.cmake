@@ -28,19 +28,19 @@ endfunction()
 
 # FIND replaced by REPLACE in FILE: as for refused.
 function(replaced file find replace says)
-	build_changed("${src}" dos/${file} "${find}" "${replace}" "${dir}"
+	build_changed("${src}" dos/lib/${file} "${find}" "${replace}" "${dir}"
 		drvline-com out rc)
 	string(REGEX REPLACE "[ \t\n]+" " " said "${out}")
 	set(last_refusals "${last_refusals}${said}\n" PARENT_SCOPE)
 	if(says STREQUAL "")
 		if(NOT rc EQUAL 0)
 			message(FATAL_ERROR "DRVLINE.COM with \"${replace}\" in "
-				"dos/${file}: the build failed:\n${out}")
+				"dos/lib/${file}: the build failed:\n${out}")
 		endif()
 	elseif(rc EQUAL 0 OR EXISTS "${dir}/DRVLINE.COM" OR
 			NOT said MATCHES "${says}")
 		message(FATAL_ERROR "DRVLINE.COM with \"${replace}\" in "
-			"dos/${file}: the build exited ${rc} and said:\n${out}")
+			"dos/lib/${file}: the build exited ${rc} and said:\n${out}")
 	endif()
 endfunction()
 
