@@ -1,10 +1,11 @@
 # The files of drvline's sources: MANIFEST's list, which is git's list of
 # them kept in the tree, so that a tree with no git (the release tarball)
-# knows it as a checkout does. drvline's files are those git tracks at the
-# top and in drvline's own folders, the ones MANIFEST names (dos/, tests/,
-# bench/, .ci/); a folder of another's, such as the debian/ a packager
-# commits on top, is not drvline's. Included by the scripts that copy or
-# package the sources; run as a script, in a checkout,
+# knows it as a checkout does. drvline's files are all those git tracks
+# but the debian/ that a packager may commit on top, which is Debian's: a
+# folder drvline adds is its own without a word, where a list of
+# drvline's folders would leave it out until someone remembered it.
+# Included by the scripts that copy or package the sources; run as a
+# script, in a checkout,
 #   cmake -P sources.cmake
 # writes MANIFEST afresh from git's list.
 # SPDX-License-Identifier: ISC
@@ -68,13 +69,6 @@ function(drvline_tracked src var others)
 	if(NOT rc EQUAL 0)
 		message(FATAL_ERROR "git ls-files failed in ${src}")
 	endif()
-	# drvline's folders: those MANIFEST names.
-	file(STRINGS "${src}/MANIFEST" lines REGEX "^[0-7]+ [^/]+/")
-	set(folders)
-	foreach(l IN LISTS lines)
-		string(REGEX REPLACE "^[0-7]+ ([^/]+)/.*" "\\1" f "${l}")
-		list(APPEND folders "${f}")
-	endforeach()
 	string(REGEX REPLACE "\n$" "" out "${out}")
 	string(REPLACE "\n" ";" out "${out}")
 	set(tracked)
@@ -82,12 +76,9 @@ function(drvline_tracked src var others)
 	foreach(l IN LISTS out)
 		string(REGEX REPLACE "^100([0-7]+) [0-9a-f]+ [0-9]+\t" "\\1 " l
 			"${l}")
-		if(l MATCHES "^[0-7]+ ([^/]+)/")
-			list(FIND folders "${CMAKE_MATCH_1}" at)
-			if(at EQUAL -1)
-				list(APPEND rest "${CMAKE_MATCH_1}/")
-				continue()
-			endif()
+		if(l MATCHES "^[0-7]+ (debian)/")
+			list(APPEND rest "${CMAKE_MATCH_1}/")
+			continue()
 		endif()
 		list(APPEND tracked "${l}")
 	endforeach()
@@ -159,8 +150,8 @@ function(drvline_sources src names modes)
 	set(${modes} "${m}" PARENT_SCOPE)
 endfunction()
 
-# cmake -P sources.cmake: MANIFEST written afresh from git's list, in the
-# checkout that holds this file.
+# cmake -P sources.cmake: MANIFEST written afresh from git's list,
+# in the checkout that holds this file.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
 	set(src "${CMAKE_CURRENT_LIST_DIR}")
 	drvline_checkout("${src}" checkout)
