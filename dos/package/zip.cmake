@@ -8,7 +8,7 @@ if(NOT zip)
 	message(FATAL_ERROR "${zip_for} needs zip, which is not installed "
 		"(Debian: apt-get install zip)")
 endif()
-include(${CMAKE_CURRENT_LIST_DIR}/../../sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/sources.cmake)
 
 macro(run)
 	execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc)

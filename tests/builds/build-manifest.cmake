@@ -17,18 +17,18 @@ run("${work}/new.log" git -C "${clone}" add extra/new.txt)
 execute_process(COMMAND ${CMAKE_COMMAND} --build "${built}" --target
 	freedos OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
 string(REGEX REPLACE "[ \n]+" " " said "${out}")
-string(FIND "${said}" "with: cmake -P ${clone}/sources.cmake" named)
+string(FIND "${said}" "with: cmake -P ${clone}/cmake/sources.cmake" named)
 if(rc EQUAL 0 OR NOT said MATCHES "git has: 644 extra/new.txt" OR
 		named EQUAL -1)
 	message(FATAL_ERROR "a source missing from MANIFEST gave:\n${out}")
 endif()
-run("${work}/manifest.log" ${CMAKE_COMMAND} -P "${clone}/sources.cmake")
+run("${work}/manifest.log" ${CMAKE_COMMAND} -P "${clone}/cmake/sources.cmake")
 run("${work}/new.log" ${CMAKE_COMMAND} --build "${built}" --target
 	freedos)
 file(STRINGS "${clone}/MANIFEST" manifest)
 list(FIND manifest "644 extra/new.txt" at)
 if(at EQUAL -1 OR manifest MATCHES "debian")
-	message(FATAL_ERROR "cmake -P sources.cmake wrote:\n${manifest}")
+	message(FATAL_ERROR "cmake -P cmake/sources.cmake wrote:\n${manifest}")
 endif()
 
 # In a checkout, a MANIFEST that is not git's list stops the package.

@@ -11,7 +11,7 @@ get_filename_component(what "${CMAKE_SCRIPT_MODE_FILE}" NAME_WE)
 set(work "${WORK}/${what}")
 file(REMOVE_RECURSE "${work}")
 file(MAKE_DIRECTORY "${work}")
-include("${SRC}/sources.cmake")
+include("${SRC}/cmake/sources.cmake")
 # Under make test, the builds here would take make's variables, its
 # jobserver among them, whose descriptors they do not have.
 foreach(v MAKEFLAGS MFLAGS MAKELEVEL)

@@ -6,7 +6,7 @@
 # drvline's folders would leave it out until someone remembered it.
 # Included by the scripts that copy or package the sources; run as a
 # script, in a checkout,
-#   cmake -P sources.cmake
+#   cmake -P cmake/sources.cmake
 # writes MANIFEST afresh from git's list.
 # SPDX-License-Identifier: ISC
 
@@ -150,10 +150,10 @@ function(drvline_sources src names modes)
 	set(${modes} "${m}" PARENT_SCOPE)
 endfunction()
 
-# cmake -P sources.cmake: MANIFEST written afresh from git's list,
+# cmake -P cmake/sources.cmake: MANIFEST written afresh from git's list,
 # in the checkout that holds this file.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-	set(src "${CMAKE_CURRENT_LIST_DIR}")
+	get_filename_component(src "${CMAKE_CURRENT_LIST_DIR}" DIRECTORY)
 	drvline_checkout("${src}" checkout)
 	if(NOT checkout)
 		message(FATAL_ERROR "${src} is not a git checkout: MANIFEST is "
@@ -165,7 +165,7 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
 # drvline's sources: each file git tracks at the top and in drvline's own
 # folders, with its mode, in git's order. A tree without git (the release
 # tarball) takes its list from here; in a checkout, packaging fails while
-# this is not git's list. Written by: cmake -P sources.cmake
+# this is not git's list. Written by: cmake -P cmake/sources.cmake
 ${tracked}
 ")
 	message(STATUS "${src}/MANIFEST written")
