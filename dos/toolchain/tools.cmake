@@ -36,3 +36,52 @@ function(dos_program out base max heap)
 			${dos_tools}/8086.rules
 		VERBATIM)
 endfunction()
+
+# OUT, a .COM made of the C++ source SRC, in the part of C++ that is also
+# C, compiled as C by bcc with the further FLAGS in the build folder DIR
+# and linked with the layer that the including tree names (the global
+# properties drvline_dos_*), start-up first; MAX and HEAP as for
+# dos_program. bcc passes over a file that is not named .c; its temporary
+# files go in the build folder. It chooses between a short and a long
+# branch by the length of its own output, which names the files it read:
+# so it reads them by the same relative names in every build, NAME.c and
+# include/.
+function(dos_c_program out src dir max heap)
+	get_filename_component(name ${src} NAME_WE)
+	get_property(layer GLOBAL PROPERTY drvline_dos_layer)
+	get_property(headers GLOBAL PROPERTY drvline_dos_headers)
+	get_property(exports GLOBAL PROPERTY drvline_dos_exports)
+	get_filename_component(source ${src} NAME)
+	set(copies)
+	foreach(h ${headers})
+		get_filename_component(h ${h} NAME)
+		list(APPEND copies ${dir}/include/${h})
+	endforeach()
+	add_custom_command(OUTPUT ${dir}/${name}.c ${copies}
+		COMMAND ${CMAKE_COMMAND} -E copy ${src} ${dir}/${name}.c
+		COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/include
+		COMMAND ${CMAKE_COMMAND} -E copy ${headers} ${dir}/include
+		DEPENDS ${src} ${headers} VERBATIM)
+	get_property(layerdir GLOBAL PROPERTY drvline_dos_dir)
+	get_property(start GLOBAL PROPERTY drvline_dos_start)
+	add_custom_command(OUTPUT ${dir}/${name}.s ${dir}/${name}.links
+			${dir}/start.s
+		COMMAND ${CMAKE_COMMAND} -DBCC=${DRVLINE_BCC} -DDIR=${dir}
+			-DNAME=${name}.c -DSOURCE=${source} "-DLAYER=${exports}"
+			-DLINKS=${dir}/${name}.links -DLAYERDIR=${layerdir}
+			-DSTART=${start}
+			-DSTACK_LIMIT=32768
+			"-DFLAGS=-0;-ansi;-S;-I;-Iinclude;${ARGN};-T."
+			-DOUT=${dir}/${name}.s -P ${dos_tools}/bcc.cmake
+		DEPENDS ${dir}/${name}.c ${copies} ${dos_tools}/bcc.cmake
+			${dos_tools}/stack.cmake ${start}
+		VERBATIM)
+	# Compiler output leaves its imports undeclared: -u.
+	dos_object(${dir}/${name}.o ${dir}/${name}.s -u)
+	dos_object(${dir}/start.o ${dir}/start.s)
+	list(INSERT layer 0 ${dir}/start.o ${dir}/${name}.o)
+	list(INSERT layer -1 ${dir}/${name}.links)
+	dos_program(${out} 100 ${max} ${heap} ${layer})
+	add_custom_command(OUTPUT ${out} APPEND
+		DEPENDS ${layerdir}/printf.o ${layerdir}/format.o)
+endfunction()
