@@ -178,6 +178,13 @@ macro(decode at)
 		if("base10" IN_LIST insn_rule AND NOT insn_modrm STREQUAL "0A")
 			set(insn_problem
 				"has a base other than 10, which a NEC V20 ignores")
+		elseif("far" IN_LIST insn_rule)
+			set(insn_problem "is a far call or jump through memory, which "
+				"a .COM never needs")
+		elseif("switch" IN_LIST insn_rule AND
+				NOT insn_text MATCHES "^2E FF A7 ")
+			set(insn_problem "is a jump through a register or memory that "
+				"is not a switch's, which can land anywhere")
 		elseif(np GREATER 1)
 			set(insn_problem "has more than one prefix: after an "
 				"interrupt an 8086 resumes it with only one")

@@ -118,6 +118,13 @@ refused("${bound}\t${jump}\t.word\tstart+1\n\t.word\tsw_end\nsw_end:"
 refused("jmp\tsw_go\n\t${bound}sw_go:\n\t${jump}\t.word\tsw_end\n\t.word\tsw_end\nsw_end:"
 	"a jump into a switch's bound")
 refused("${jump}\t.word\tsw_end\nsw_end:" "not bounded as a switch's")
+# Jumps through a register or memory, but a switch's, and far calls and
+# jumps through memory: refused. A near call through a register stays.
+refused(".byte $ff,$e3" "FF E3 is a jump through a register or memory that is not a switch's")
+refused(".byte $ff,$26,0,1" "FF 26 00 01 is a jump through a register or memory that is not a switch's")
+refused(".byte $ff,$1e,0,1" "FF 1E 00 01 is a far call or jump through memory")
+refused(".byte $ff,$2e,0,1" "FF 2E 00 01 is a far call or jump through memory")
+refused("mov bx,#start\n\tcall bx" "")
 # The code's last instruction never goes on: it would run into the data.
 # Whether ld86 pads the code to an even length or not, one of these
 # leaves the NOP last.

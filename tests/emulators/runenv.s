@@ -264,9 +264,12 @@ carry0:
 	and	byte 6[bp],#$fe
 	pop	bp
 	iret
-chain:
+chain:				! to DOS's: its address pushed, and a far return
 	cseg
-	jmpi	[old21]
+	push	[old21+2]
+	cseg
+	push	[old21]
+	retf
 
 ! Skips spaces at si and ends the word there with NUL; dx = the getword, al =
 ! the byte that ended it (space or CR), si just past it.
