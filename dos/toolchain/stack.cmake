@@ -5,7 +5,7 @@
 # function's frame, what it pushes, and each call's return address, down
 # to the deepest call; the layer's own calls are kept for apart (CALLS
 # in start.s). A call through a pointer may be to any function whose
-# address the program takes. Fails naming the line where a function can
+# address the program takes, in its code or in its data. Fails naming the line where a function can
 # call itself, through others or not, for its stack then has no bound,
 # or where main's chain takes more than STACK_LIMIT bytes.
 #
@@ -56,6 +56,9 @@ foreach(l IN LISTS LINES)
 		continue()
 	endif()
 	if(NOT text)
+		if(l MATCHES "^\\.word\t(_[A-Za-z0-9_]+)$") # a table of them
+			list(APPEND taken ${CMAKE_MATCH_1})
+		endif()
 		continue()
 	endif()
 	if(l MATCHES "^(_[A-Za-z0-9_]+):$")
