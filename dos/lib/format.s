@@ -1,8 +1,8 @@
 ! int printf(const char *fmt, ...), as C89's for DOS's 16-bit int and
 ! 32-bit long: the conversions d i u o x X c s and %, the flags - + space
 ! # and 0, a width and a precision, either of them *, and h (int is
-! short here) or l (a long, taken whole) before an integer's. After a %,
-! any other character is put as it stands. Each conversion is a field:
+! short here) or l (a long, taken whole) before an integer's. Any other
+! conversion ends the program (see other). Each conversion is a field:
 ! spaces to its width, before it, or after it with -; its prefix (the
 ! sign, or 0x); zeros to its precision (or, with 0, to its width); then
 ! its text: the digits, made in the frame down from their end, the
@@ -118,10 +118,18 @@ percent:
 	mov	[si],al
 	mov	cx,#1
 	br	field
+! A conversion this printf has not (%n, %p, %f and the rest), in a format
+! made at run time, for the build refuses a literal one: the program ends
+! with errorlevel 3 and says so on standard error, rather than print what
+! a C library with it would not.
 other:
-	pop	dx
-	pop	si
-	br	lit
+	mov	dx,#unknown
+	mov	cx,#unknownend-unknown
+	mov	bx,*2
+	mov	ah,#$40
+	int	$21
+	mov	ax,#$4c03
+	int	$21
 string:
 	mov	si,[di]
 	inc	di
@@ -358,4 +366,8 @@ numbered:
 	.data
 flags:	.ascii	"-+ #0"		! LEFT to ZERO: 4 to 0 left
 convs:	.ascii	"cs%diuoxX"	! 8 to 0 left
+unknown:
+	.ascii	"printf: a conversion not in the DOS layer"
+	.byte	13,10
+unknownend:
 

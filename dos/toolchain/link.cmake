@@ -26,9 +26,13 @@ macro(fail)
 endmacro()
 
 # A file NAME.links among the objects stands for the objects it lists,
-# and its lines "# ..." say why they are there.
+# its lines "# ..." say why they are there, and its lines "% BYTES AT
+# WHAT" name what the program's own code puts in the segment, AT its
+# source's file:line.
 set(objects)
 set(why_objects "")
+set(most 0)
+set(most_at "")
 foreach(o IN LISTS OBJECTS)
 	if(o MATCHES "\\.links$")
 		file(STRINGS ${o} why REGEX "^# ")
@@ -36,7 +40,15 @@ foreach(o IN LISTS OBJECTS)
 			string(REGEX REPLACE "^# " " " w "${w}")
 			string(APPEND why_objects "${w}")
 		endforeach()
-		file(STRINGS ${o} o REGEX "^[^#]")
+		file(STRINGS ${o} room REGEX "^% ")
+		foreach(r IN LISTS room)
+			if(r MATCHES "^% ([0-9]+) ([^ ]+) (.*)$" AND
+					CMAKE_MATCH_1 GREATER most)
+				set(most ${CMAKE_MATCH_1})
+				set(most_at "${CMAKE_MATCH_2}: ${CMAKE_MATCH_3}, ${most} bytes")
+			endif()
+		endforeach()
+		file(STRINGS ${o} o REGEX "^[^#%]")
 	endif()
 	list(APPEND objects ${o})
 endforeach()
@@ -90,8 +102,14 @@ if(DEFINED address.__end)
 	endif()
 	math(EXPR room "0x10000 - ${value.STACK} - 1 - ${address.__end}")
 	if(room LESS HEAP)
-		fail("the program and its stack leave ${room} bytes of the 64 KiB "
-			"segment for the values it looks up, less than ${HEAP}")
+		math(EXPR short "${HEAP} - ${room}")
+		set(leave "leave ${room} bytes of the 64 KiB segment for the values "
+			"it looks up, ${short} fewer than the ${HEAP} they need")
+		if(most_at STREQUAL "")
+			fail("the program and its stack " ${leave})
+		endif()
+		fail("${most_at}, is the most that the program puts in the segment, "
+			"where it and its stack " ${leave})
 	endif()
 	math(EXPR need
 		"(${address.__end} + ${value.STACK} + 1 + 15) / 16 + 0x10000"
@@ -135,7 +153,9 @@ list(REMOVE_DUPLICATES label_offsets)
 list(SORT label_offsets COMPARE NATURAL)
 include(${CMAKE_CURRENT_LIST_DIR}/check8086.cmake)
 
-if(MAX GREATER 0)
+if(MAX EQUAL 0)
+	message("${name}: ${size} bytes")
+else()
 	message("${name}: ${size} bytes (at most ${MAX})")
 	if(size GREATER MAX)
 		fail("larger than ${MAX} bytes${why_objects}")

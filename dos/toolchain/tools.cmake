@@ -51,6 +51,7 @@ function(dos_c_program out src dir max heap)
 	get_property(layer GLOBAL PROPERTY drvline_dos_layer)
 	get_property(headers GLOBAL PROPERTY drvline_dos_headers)
 	get_property(exports GLOBAL PROPERTY drvline_dos_exports)
+	get_property(helpers GLOBAL PROPERTY drvline_dos_helpers)
 	get_filename_component(source ${src} NAME)
 	set(copies)
 	foreach(h ${headers})
@@ -68,6 +69,7 @@ function(dos_c_program out src dir max heap)
 			${dir}/start.s
 		COMMAND ${CMAKE_COMMAND} -DBCC=${DRVLINE_BCC} -DDIR=${dir}
 			-DNAME=${name}.c -DSOURCE=${source} "-DLAYER=${exports}"
+			"-DHELPERS=${helpers}"
 			-DLINKS=${dir}/${name}.links -DLAYERDIR=${layerdir}
 			-DSTART=${start}
 			-DSTACK_LIMIT=32768
@@ -83,5 +85,6 @@ function(dos_c_program out src dir max heap)
 	list(INSERT layer -1 ${dir}/${name}.links)
 	dos_program(${out} 100 ${max} ${heap} ${layer})
 	add_custom_command(OUTPUT ${out} APPEND
-		DEPENDS ${layerdir}/printf.o ${layerdir}/format.o)
+		DEPENDS ${layerdir}/printf.o ${layerdir}/format.o
+			${layerdir}/arith.o)
 endfunction()

@@ -20,8 +20,7 @@ set(count "${SRC}/tests/emulators/count.py")
 set(envs "A220 I5 D1 H5 P330 T6" "" "H5 I7 T6 "
 	"                                                            A330 D3")
 set(other "COMSPEC=C:\\COMMAND.COM")
-run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}"
-	-DDRVLINE_COM_MAX=4096)
+run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}")
 
 # a.cpp with FIND replaced by REPLACE built and run as above: SAYS is the
 # refusal's reason, or empty for a change that must build and run. The
@@ -285,8 +284,8 @@ unset(more_envs)
 # Helpers: a large frame below main's, and recursion, which has no bound.
 set(before [[static int first(const char *s)
 {
-	char tmp[6000];
-	tmp[5999] = *s;
+	char tmp[3000];
+	tmp[2999] = *s;
 	strcpy(tmp, s);
 	return tmp[0] == 'A';
 }
@@ -314,21 +313,124 @@ change(chain-too-deep "${copy}" [[	strcpy(buf, v);
 ]] "main and what it calls take [0-9]+ bytes of stack, more than")
 unset(before)
 
-# In the 1 KiB of DRVLINE.COM as it ships, C89's printf does not fit: the
-# build says so, naming the line whose format needs it.
-set(dir "${work}/1k")
-run("${dir}.log" ${CMAKE_COMMAND} -S "${src}" -B "${dir}")
-set(find "		printf(\"/D%s \", dbuf);\n")
-build_changed("${src}" a.cpp "${find}" "		printf(\"/D%d \", 1);\n" "${dir}"
-	drvline-com out rc)
-string(FIND "${a}" "${find}" at)
-string(SUBSTRING "${a}" 0 ${at} before)
-string(REGEX MATCHALL "\n" nl "${before}")
-list(LENGTH nl n)
-math(EXPR n "${n} + 1")
-string(REGEX REPLACE "[ \t\n]+" " " said "${out}")
-if(rc EQUAL 0 OR NOT said MATCHES
-		"larger than 1024 bytes with C89's printf, which a\\.cpp:${n} needs")
-	message(FATAL_ERROR "printf(\"%d\") in 1 KiB: the build exited ${rc} "
-		"and said:\n${out}")
+# C's / and % on int and unsigned, which bcc leaves to helpers, at the
+# edges of 16 bits and on both signs.
+set(before [[static int num[] = { -32767 - 1, 32767, -7, 7, 0, 1, -1, 100 };
+static int den[] = { 7, -7, 3, -3, 32767, -32767 - 1, 1, 2 };
+static unsigned unum[] = { 65535u, 32768u, 7u, 0u, 1u, 65534u, 100u, 3u };
+static unsigned uden[] = { 7u, 65535u, 3u, 32768u, 1u, 2u, 255u, 65534u };
+]])
+change(division "	putchar('\\n');\n" [[	for (cp = buf; cp < buf + 8; cp++) {
+		int k = (int)(cp - buf) + (*buf == 'Z');
+		printf("[%d %d %d %u %u]", num[k] % den[k], num[k] / den[k],
+		    num[7 - k] % den[k], unum[k] / uden[k], unum[k] % uden[k]);
+	}
+	putchar('\n');
+]] "")
+unset(before)
+# A table of functions in static data: what they take is on the stack,
+# and a call that can come back through it is refused.
+set(before [[static void port(const char *s)
+{
+	char tmp[1600];
+	strcpy(tmp, s);
+	printf("/P%s ", tmp);
+}
+static void (*const out[])(const char *) = { port };
+]])
+change(table-of-functions [[		printf("/P%s ", pbuf);
+]] [[		out[0](pbuf);
+]] "")
+set(before [[static void skip(const char *s);
+static void (*const next[])(const char *) = { skip };
+static void skip(const char *s)
+{
+	if (*s == 'A')
+		next[0](s + 1);
+}
+]])
+change(recursion-through-table "${copy}" [[	strcpy(buf, v);
+	skip(buf);
+]] "a call that can come back to itself")
+unset(before)
+# A file-scope static, which bcc writes as its own kind of storage.
+set(before "static int seen;\n")
+change(file-scope-static "${copy}" [[	strcpy(buf, v);
+	seen = *buf == 'A';
+	if (seen)
+		printf("A ");
+]] "")
+unset(before)
+# Bytes past 7Fh: plain char is unsigned on every build.
+string(ASCII 233 e)
+set(more_envs "A220 ${e} D1 I5" "${e}A1")
+change(high-bytes [[	for (cp = buf; *cp != '\0'; cp++) {
+]] [[	for (cp = buf; *cp != '\0'; cp++) {
+		if (*cp < ' ')
+			break;
+		if (*cp > '~')
+			printf("[%d]", *cp);
+]] "")
+unset(more_envs)
+# main's closing brace, with what the last expression left in AX.
+change(no-return [[	return ferror(stdout) || fclose(stdout) != 0;
+]] [[	fclose(stdout);
+	cp = buf + 10;
+]] "")
+# What the layer has not, refused at the line where it stands.
+change(printf-n [[		printf("/P%s ", pbuf);
+]] [[		printf("/P%s %n", pbuf, (int *)&vp);
+]] "printf's %n is not in the DOS layer")
+change(printf-p [[		printf("/P%s ", pbuf);
+]] [[		printf("/P%p ", (void *)pbuf);
+]] "printf's %p is not in the DOS layer")
+change(printf-f [[		printf("/P%s ", pbuf);
+]] [[		printf("/P%5.1f ", 2.5);
+]] "printf's %f is not in the DOS layer")
+change(for-clause [[	for (cp = buf; *cp != '\0'; cp++) {
+]] [[	for (cp = buf; *cp != '\0'; cp = strpbrk(cp, " ")) {
+]] "strpbrk is not in the DOS layer")
+change(floating-point "${copy}" [[	strcpy(buf, v);
+	{
+		double d = strlen(v);
+		if (d * 2.5 > 1e9)
+			return 3;
+	}
+]] "floating point is not in the DOS layer")
+set(before [[static int big(const char *s)
+{
+	char tmp[33000];
+	strcpy(tmp, s);
+	return tmp[0];
+}
+]])
+change(static-locals-past-32k "${copy}" [[	strcpy(buf, v);
+	(void)big(buf);
+]] "big's locals take more than the 32 KiB")
+set(before "static char table[9000];\n")
+change(array-past-segment "${copy}" [[	strcpy(buf, v);
+	strcpy(table, v);
+]] "table, 9000 bytes, is the most")
+unset(before)
+
+# A format made at run time that reaches a conversion the layer has not:
+# DRVLINE.COM ends with errorlevel 3 and says so, printing nothing else.
+build_changed("${src}" a.cpp "${copy}" [[	strcpy(buf, v);
+	{
+		const char *f = *v != '\0' ? "%p" : "%s";
+		printf(f, buf);
+	}
+]] "${dir}" drvline-com out rc)
+if(NOT rc EQUAL 0)
+	message(FATAL_ERROR "a computed %p: the build failed:\n${out}")
+endif()
+execute_process(COMMAND "${count}" --irq "--exact=${dir}/DRVLINE.map"
+	"--stdout=${dir}/dos.out" "--stderr=${dir}/dos.err" "${dir}/DRVLINE.COM"
+	"BLASTER=A220" OUTPUT_VARIABLE st RESULT_VARIABLE count_rc)
+file(READ "${dir}/dos.out" dos_out)
+file(READ "${dir}/dos.err" dos_err)
+if(NOT count_rc EQUAL 0 OR NOT st MATCHES "exit 3\n" OR
+		NOT dos_out STREQUAL "" OR
+		NOT dos_err MATCHES "^printf: a conversion not in the DOS layer\r?\n$")
+	message(FATAL_ERROR "a computed %p: \"${dos_out}\", \"${dos_err}\":\n${st}")
 endif()

@@ -69,7 +69,7 @@ def in_psp(sp):
 def run(com, env, paras=0x1000, irq=False, dos1=False, heap=None):
     uc = Uc(UC_ARCH_X86, UC_MODE_16)
     uc.mem_map(0, 0x100000)
-    block = b"".join(e.encode("latin-1") + b"\0" for e in env) + b"\0"
+    block = b"".join(os.fsencode(e) + b"\0" for e in env) + b"\0"
     uc.mem_write(ENV_SEG * 16, block)
     psp = bytearray(256)
     psp[0:2] = b"\xcd\x20"
