@@ -4,8 +4,28 @@
 # SPDX-License-Identifier: ISC
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
+# cmake --install writes install_manifest.txt into the build it installs,
+# which is the user's: theirs is put back after each install here, or
+# none left where they had none.
+set(manifest "${BIN}/install_manifest.txt")
+if(EXISTS "${manifest}")
+	file(COPY_FILE "${manifest}" "${work}/install_manifest.txt")
+endif()
+function(install_run log)
+	execute_process(COMMAND ${ARGN} OUTPUT_FILE "${log}" ERROR_FILE "${log}"
+		RESULT_VARIABLE rc)
+	file(REMOVE "${manifest}")
+	if(EXISTS "${work}/install_manifest.txt")
+		file(COPY_FILE "${work}/install_manifest.txt" "${manifest}")
+	endif()
+	if(NOT rc EQUAL 0)
+		file(READ "${log}" said)
+		message(FATAL_ERROR "${ARGN} failed (${rc}):\n${said}")
+	endif()
+endfunction()
+
 # Under umask 077, as root's may be: others can still read it all.
-run("${work}/install.log" sh -c [[umask 077 && exec "$@"]] sh
+install_run("${work}/install.log" sh -c [[umask 077 && exec "$@"]] sh
 	${CMAKE_COMMAND} --install "${BIN}" --prefix "${work}/usr")
 set(want "755 bin" "755 bin/drvline" "755 share" "755 share/doc"
 	"755 share/doc/drvline" "644 share/doc/drvline/LICENSE"
@@ -35,7 +55,7 @@ if(EXISTS "${BIN}/DRVLINE.COM")
 endif()
 # The manual page names DRVLINE.TXT under the prefix given now, not
 # the one configured, and with DESTDIR, where it will be at last.
-run("${work}/destdir.log" ${CMAKE_COMMAND} -E env
+install_run("${work}/destdir.log" ${CMAKE_COMMAND} -E env
 	"DESTDIR=${work}/root" ${CMAKE_COMMAND} --install "${BIN}"
 	--prefix /opt/drvline)
 foreach(p "${work}/usr;${work}/usr" "/opt/drvline;${work}/root/opt/drvline")
