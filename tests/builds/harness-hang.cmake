@@ -14,6 +14,10 @@ execute_process(COMMAND sh -c [[printf '\146\061\300\270\000\114\315\041' >"$1"]
 	sh "${com}")
 file(WRITE "${work}/SPIN.map" "               start                 __end  3  "
 	"00000200  R\n               start                 STACK  0  00000100  a\n")
+# The clock: string(TIMESTAMP) gives SOURCE_DATE_EPOCH where that is set,
+# as in a package build, so it is read with the variable unset.
+set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+unset(ENV{SOURCE_DATE_EPOCH})
 string(TIMESTAMP t0 "%s")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DRVLINE_CASE=typical
 	"TMPDIR=${work}" "${DOS_CASES}" --cpu=286 "--runjs=${RUNJS}"
@@ -21,6 +25,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env DRVLINE_CASE=typical
 	"${com}" "${work}/SPIN.map" "${CASES}"
 	OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
 string(TIMESTAMP t1 "%s")
+if(NOT epoch STREQUAL "")
+	set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+endif()
 math(EXPR took "${t1} - ${t0}")
 if(rc EQUAL 77 AND out MATCHES "SKIP: ([^\n]*)")
 	skip("${CMAKE_MATCH_1}")
