@@ -29,7 +29,11 @@ function(skip why)
 		message(FATAL_ERROR "${why}")
 	endif()
 	message("SKIP: ${why}")
-	message(FATAL_ERROR "skipped")
+	# A clean end where CMake has one (3.29); before it, the only way out.
+	if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.29)
+		cmake_language(EXIT 0)
+	endif()
+	message(FATAL_ERROR "skipped, not failed: the SKIP line says why")
 endfunction()
 
 # Runs a command; its output goes to LOG, and a failure ends the test. A
